@@ -5,6 +5,8 @@
 #include <array>
 #include <bit>
 #include <deque>
+#include <memory>
+#include <memory_resource>
 #include <optional>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include <vector>
 #include "runtime/table/cdx.hpp"
 #include "runtime/table/file_map.hpp"
+#include "runtime/table/page_memory.hpp"
 
 namespace qv::rt::table::cdx {
 
@@ -95,16 +98,22 @@ struct Codec {
 };
 Codec make_codec(KeyType type, int key_len);
 
-// One decoded page. Keys are in sort form, kl bytes each.
+// One decoded page. Keys are in sort form, kl bytes each. A node of the
+// page cache keeps its entries in the cache's own memory; one made apart
+// (a copy, a local) in the heap's.
 struct Node {
+    using allocator_type = std::pmr::polymorphic_allocator<std::byte>;
+    Node() = default;
+    explicit Node(const allocator_type& a) : keys(a), recs(a), childs(a), dups(a), trails(a) {}
+
     std::uint32_t off = 0;
     std::uint16_t attr = 2;   // bit 0: root, bit 1: leaf
     std::uint32_t left = kNoPage;
     std::uint32_t right = kNoPage;
     int kl = 0;
-    std::string keys;
-    std::vector<std::uint32_t> recs;
-    std::vector<std::uint32_t> childs;   // interior pages only
+    std::pmr::string keys;
+    std::pmr::vector<std::uint32_t> recs;
+    std::pmr::vector<std::uint32_t> childs;   // interior pages only
     bool dirty = false;                   // changed since last written
     // How the node stands to its page as last read or written: the same
     // but for the words of the page header (`Clean`), one key added or
@@ -121,7 +130,7 @@ struct Node {
     // page read, reset by every other change.
     int packed = -1;
     std::int64_t max_rec = -1;
-    std::vector<std::uint8_t> dups, trails;
+    std::pmr::vector<std::uint8_t> dups, trails;
     bool packing_known() const { return packed >= 0 && max_rec >= 0 && dups.size() == recs.size(); }
 
     bool leaf() const { return (attr & 2) != 0; }
@@ -164,7 +173,7 @@ public:
             slot = free_.back();
             free_.pop_back();
         } else {
-            nodes_.emplace_back();
+            nodes_.emplace_back(Node::allocator_type(memory_.get()));
             slot = static_cast<std::uint32_t>(nodes_.size());
         }
         slot_of_[page] = slot;
@@ -174,13 +183,14 @@ public:
     void erase(std::uint32_t off) {
         const std::size_t page = off / kPageSize;
         if (page >= slot_of_.size() || slot_of_[page] == 0) return;
-        nodes_[slot_of_[page] - 1] = Node{};
+        nodes_[slot_of_[page] - 1] = Node{};   // its entries stay in the cache's memory
         free_.push_back(slot_of_[page]);
         slot_of_[page] = 0;
         --size_;
     }
     void clear() {
         nodes_.clear();
+        memory_->release();
         slot_of_.clear();
         free_.clear();
         size_ = 0;
@@ -188,6 +198,8 @@ public:
     std::size_t size() const { return size_; }
 
 private:
+    // Held apart so that the nodes' allocators stay good when the cache moves.
+    std::unique_ptr<PageMemory> memory_ = std::make_unique<PageMemory>();
     std::deque<Node> nodes_;
     std::vector<std::uint32_t> slot_of_;   // by page number: slot + 1, 0 for none
     std::vector<std::uint32_t> free_;      // slots + 1 of erased nodes

@@ -157,10 +157,16 @@ bool WritableMap::write(int fd, std::uint64_t file_size, std::uint64_t off, cons
         return false;
     }
     if (!data_ || off + len > mapped_) {
-        reset();
         const std::size_t want = static_cast<std::size_t>(file_size) + std::max<std::size_t>(file_size / 4, 1u << 20);
-        void* p = ::mmap(nullptr, want, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-        if (p == MAP_FAILED) return false;
+        // A mapping that grows is moved with its pages: one made anew would
+        // take a page fault for every page written again, which costs more
+        // than the write itself.
+        void* p = data_ ? ::mremap(data_, mapped_, want, MREMAP_MAYMOVE) : MAP_FAILED;
+        if (p == MAP_FAILED) {
+            reset();
+            p = ::mmap(nullptr, want, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+            if (p == MAP_FAILED) return false;
+        }
         data_ = static_cast<char*>(p);
         mapped_ = want;
     }
