@@ -152,57 +152,63 @@ struct Node {
 };
 
 // The decoded pages of one file, found by their offset through a table
-// indexed by page number: one look-up in a small array instead of a walk
-// through hash buckets, which every level of every search makes. A node
-// stays where it is until it is erased or the cache cleared.
+// indexed by page number that holds where each node is: one look-up in a
+// small array, where a walk through hash buckets or the blocks of a deque
+// would take more, at every level of every search. A node stays where it is
+// until it is erased or the cache cleared.
 class PageCache {
 public:
+    PageCache() = default;
+    PageCache(const PageCache&) = delete;   // the nodes hold the address of its memory
+    PageCache& operator=(const PageCache&) = delete;
+
     Node* find(std::uint32_t off) {
         const std::size_t page = off / kPageSize;
-        if (off % kPageSize != 0 || page >= slot_of_.size() || slot_of_[page] == 0) return nullptr;
-        return &nodes_[slot_of_[page] - 1];
+        if (off % kPageSize != 0 || page >= node_of_.size()) return nullptr;
+        return node_of_[page];
     }
     bool contains(std::uint32_t off) { return find(off) != nullptr; }
     // The node of that page, a blank one when there was none.
     Node& operator[](std::uint32_t off) {
         if (Node* n = find(off)) return *n;
         const std::size_t page = off / kPageSize;
-        if (page >= slot_of_.size()) slot_of_.resize(std::max(page + 1, slot_of_.size() * 2), 0);
-        std::uint32_t slot;
+        if (page >= node_of_.size()) node_of_.resize(std::max(page + 1, node_of_.size() * 2), nullptr);
+        Node* n;
         if (!free_.empty()) {
-            slot = free_.back();
+            n = free_.back();
             free_.pop_back();
         } else {
-            nodes_.emplace_back(Node::allocator_type(memory_.get()));
-            slot = static_cast<std::uint32_t>(nodes_.size());
+            n = &nodes_->emplace_back();
         }
-        slot_of_[page] = slot;
+        node_of_[page] = n;
         ++size_;
-        return nodes_[slot - 1];
+        return *n;
     }
     void erase(std::uint32_t off) {
-        const std::size_t page = off / kPageSize;
-        if (page >= slot_of_.size() || slot_of_[page] == 0) return;
-        nodes_[slot_of_[page] - 1] = Node{};   // its entries stay in the cache's memory
-        free_.push_back(slot_of_[page]);
-        slot_of_[page] = 0;
+        Node* n = find(off);
+        if (!n) return;
+        *n = Node{};   // its entries' room stays with it, in the cache's memory
+        free_.push_back(n);
+        node_of_[off / kPageSize] = nullptr;
         --size_;
     }
     void clear() {
-        nodes_.clear();
-        memory_->release();
-        slot_of_.clear();
+        nodes_.reset();
+        memory_.release();
+        nodes_.emplace(&memory_);
+        node_of_.clear();
         free_.clear();
         size_ = 0;
     }
     std::size_t size() const { return size_; }
 
 private:
-    // Held apart so that the nodes' allocators stay good when the cache moves.
-    std::unique_ptr<PageMemory> memory_ = std::make_unique<PageMemory>();
-    std::deque<Node> nodes_;
-    std::vector<std::uint32_t> slot_of_;   // by page number: slot + 1, 0 for none
-    std::vector<std::uint32_t> free_;      // slots + 1 of erased nodes
+    // The nodes live in it too (made with it, through the deque's
+    // allocator), and go before it.
+    PageMemory memory_;
+    std::optional<std::pmr::deque<Node>> nodes_{std::in_place, &memory_};
+    std::vector<Node*> node_of_;   // by page number, null for none
+    std::vector<Node*> free_;      // erased nodes, for the next ones
     std::size_t size_ = 0;
 };
 

@@ -186,7 +186,7 @@ void CdxIndex::split(Tree& t, std::vector<Step>& path, int level) {
     const int k = split_point(t, n, appending);
     Node& m = new_node(t, n.leaf() ? 2 : 0);
     const auto kl = static_cast<std::size_t>(n.kl);
-    m.keys = n.keys.substr(static_cast<std::size_t>(k) * kl);
+    m.keys.assign(n.keys, static_cast<std::size_t>(k) * kl);
     m.recs.assign(n.recs.begin() + k, n.recs.end());
     n.keys.resize(static_cast<std::size_t>(k) * kl);
     n.recs.resize(static_cast<std::size_t>(k));

@@ -46,6 +46,8 @@ private:
     void* do_allocate(std::size_t bytes, std::size_t alignment) override;
     void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override;
     bool do_is_equal(const std::pmr::memory_resource& o) const noexcept override { return this == &o; }
+    void* take_free(int index);
+    void give_free(void* block, int index);
     void* split_larger(int index);
     void* cut(std::size_t bytes);
     void new_chunk(std::size_t at_least);
@@ -55,6 +57,7 @@ private:
     };
     std::array<FreeBlock*, kSizes> free_{};
     std::vector<std::unique_ptr<char[]>> heap_chunks_;
+    std::vector<std::size_t> heap_lens_;
     std::vector<Mapping> maps_;
     char* next_ = nullptr;
     std::size_t left_ = 0;
