@@ -33,7 +33,7 @@ void show(const void* p, std::size_t len) {
 #endif
 }
 
-constexpr std::size_t kFirstChunk = std::size_t{8} << 10;
+constexpr std::size_t kFirstChunk = std::size_t{2} << 10;
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
 constexpr std::size_t kLastHeapChunk = std::size_t{256} << 10;
 constexpr std::size_t kGrain = 16;   // every block starts on it, as the heap's do
@@ -135,7 +135,7 @@ void* PageMemory::cut(std::size_t bytes) {
     return p;
 }
 
-// Chunks double from 8 KiB to 256 KiB (half a megabyte in all), then are
+// Chunks double from 2 KiB to 256 KiB (half a megabyte in all), then are
 // large pages, aligned on them. The small ones come from the heap, whose
 // pages are most often touched already: a small index costs no mapping of
 // its own. What is left at the end of a chunk is not used.
