@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ TEST(WritableMapTest, WritesBeforeAndAfterEachGrowthOfTheFileAllReachIt) {
     ASSERT_GE(fd, 0);
     WritableMap map;
     std::uint64_t size = 0;
-    std::vector<std::pair<std::uint64_t, char>> written;
+    std::map<std::uint64_t, char> written;   // the last byte written at each offset
     const std::vector<char> block(512 * 1024, '\0');
     // The file grows by half a megabyte at a time to 8 MB: the mapping,
     // made for the size first seen and some room, has to grow many times.
@@ -36,18 +37,14 @@ TEST(WritableMapTest, WritesBeforeAndAfterEachGrowthOfTheFileAllReachIt) {
             if (!map.write(fd, size, off, &c, 1)) {
                 ASSERT_EQ(::pwrite(fd, &c, 1, static_cast<off_t>(off)), 1);
             }
-            written.emplace_back(off, c);
+            written[off] = c;
         }
     }
     map.reset();
-    // Later writes of the same byte win: check each offset's last value.
-    for (std::size_t i = 0; i < written.size(); ++i) {
-        bool later = false;
-        for (std::size_t j = i + 1; j < written.size() && !later; ++j) later = written[j].first == written[i].first;
-        if (later) continue;
+    for (const auto& [off, c] : written) {
         char got = 0;
-        ASSERT_EQ(::pread(fd, &got, 1, static_cast<off_t>(written[i].first)), 1);
-        EXPECT_EQ(got, written[i].second) << "offset " << written[i].first;
+        ASSERT_EQ(::pread(fd, &got, 1, static_cast<off_t>(off)), 1);
+        EXPECT_EQ(got, c) << "offset " << off;
     }
     ::close(fd);
 }
