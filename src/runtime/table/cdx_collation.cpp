@@ -39,6 +39,7 @@ struct Tables {
             placed[b] = true;
             ++next;
         };
+        // Below 'A' every byte is its own weight, as map_bytes takes it.
         for (int b = 0x00; b <= 0x40; ++b) place(static_cast<unsigned char>(b));
         for (unsigned char b : kUpper) place(b);
         for (int b = 0x5B; b <= 0x60; ++b) place(static_cast<unsigned char>(b));
@@ -72,16 +73,47 @@ Codec make_codec(KeyType type, int key_len) {
     return c;
 }
 
+namespace {
+
+// Eight bytes all below 'A': none has its top bit, and adding 0x3F to each
+// (which then carries into no other) reaches the top bit only from 'A' up.
+bool all_plain(std::uint64_t w) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    return (((w + 0x3F * kOnes) | w) & (0x80 * kOnes)) == 0;
+}
+
+// Every byte of `in` through `map`. The bytes below 'A' (digits, space and
+// punctuation, the whole of a CPF or a date) stand for themselves in each
+// of the maps, so words of them are copied whole.
+void map_bytes(const ByteMap& map, const char* in, char* out, std::size_t n) {
+    std::size_t i = 0;
+    std::uint64_t w;
+    for (; i + 8 <= n; i += 8) {
+        std::memcpy(&w, in + i, 8);
+        if (!all_plain(w)) break;
+        std::memcpy(out + i, &w, 8);
+    }
+    if (i < n && n >= 8 && i + 8 > n) {   // the tail, as the last eight bytes
+        std::memcpy(&w, in + n - 8, 8);
+        if (all_plain(w)) {
+            std::memcpy(out + n - 8, &w, 8);
+            return;
+        }
+    }
+    for (; i < n; ++i) out[i] = static_cast<char>(map[static_cast<unsigned char>(in[i])]);
+}
+
+}  // namespace
+
 std::size_t Codec::sort_prefix_into(std::string_view raw, char* out) const {
     const std::size_t n = std::min<std::size_t>(raw.size(), static_cast<std::size_t>(kl));
-    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<char>((*to_sort)[static_cast<unsigned char>(raw[i])]);
+    map_bytes(*to_sort, raw.data(), out, n);
     return n;
 }
 
 void Codec::sort_into(std::string_view raw, char* out) const {
     const std::size_t n = std::min<std::size_t>(raw.size(), static_cast<std::size_t>(kl));
-    const auto& to = *to_sort;
-    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<char>(to[static_cast<unsigned char>(raw[i])]);
+    map_bytes(*to_sort, raw.data(), out, n);
     std::memset(out + n, sfill, static_cast<std::size_t>(kl) - n);
 }
 
@@ -93,8 +125,7 @@ std::string Codec::sort_form(std::string_view raw) const {
 
 std::string Codec::raw_form(std::string_view sorted) const {
     std::string out(sorted.size(), '\0');
-    for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = static_cast<char>((*from_sort)[static_cast<unsigned char>(sorted[i])]);
+    map_bytes(*from_sort, sorted.data(), out.data(), out.size());
     return out;
 }
 
@@ -146,18 +177,38 @@ Value decode_key(std::string_view key, KeyType type) {
     return Value(key);
 }
 
+namespace {
+
+// Where two byte strings of length n first differ; n when they do not.
+std::size_t first_difference(const char* a, const char* b, std::size_t n) {
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t x, y;
+            std::memcpy(&x, a + i, 8);
+            std::memcpy(&y, b + i, 8);
+            if (x != y) return i + static_cast<std::size_t>(std::countr_zero(x ^ y) / 8);
+        }
+    }
+    while (i < n && a[i] == b[i]) ++i;
+    return i;
+}
+
+}  // namespace
+
+// Only the first byte that differs is weighed: the weights being a
+// permutation of the bytes, equal bytes weigh the same.
 int compare_keys(std::string_view a, std::string_view b, KeyType type, bool partial) {
     const std::size_t n = std::min(a.size(), b.size());
-    if (type == KeyType::Character) {
-        const auto& w = cdx::collation_weights();
-        for (std::size_t i = 0; i < n; ++i) {
-            const int wa = w[static_cast<unsigned char>(a[i])];
-            const int wb = w[static_cast<unsigned char>(b[i])];
-            if (wa != wb) return wa < wb ? -1 : 1;
+    const std::size_t i = first_difference(a.data(), b.data(), n);
+    if (i < n) {
+        int x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (type == KeyType::Character) {
+            const auto& w = cdx::collation_weights();
+            x = w[static_cast<std::size_t>(x)];
+            y = w[static_cast<std::size_t>(y)];
         }
-    } else if (n > 0) {
-        const int r = std::memcmp(a.data(), b.data(), n);
-        if (r != 0) return r < 0 ? -1 : 1;
+        return x < y ? -1 : 1;
     }
     if (partial || a.size() == b.size()) return 0;
     return a.size() < b.size() ? -1 : 1;

@@ -160,11 +160,9 @@ void CdxIndex::check_page(std::uint32_t off) const {
         fail("page offset " + hex(off) + " outside the file");
 }
 
-Node& CdxIndex::node(const Tree& t, std::uint32_t off) {
-    if (Node* cached = cache_.find(off)) {
-        if (cached->kl == t.codec.kl) return *cached;
-        if (cached->dirty) fail("page " + hex(off) + " used by two tags");
-    }
+// `cached`: the node the cache holds of that page for another tag, if any.
+Node& CdxIndex::read_node(const Tree& t, std::uint32_t off, const Node* cached) {
+    if (cached && cached->dirty) fail("page " + hex(off) + " used by two tags");
     check_page(off);
     unsigned char buf[kPageSize];
     read_at(off, buf, kPageSize);

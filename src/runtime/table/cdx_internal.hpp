@@ -56,22 +56,30 @@ inline void put_be32(unsigned char* p, std::uint32_t v) {
 
 // memcmp of two keys in sort form, inline: eight bytes at a time as
 // big-endian words, the searches' comparisons being most of their work.
+// A key of 8 bytes or more ends on the word of its last eight bytes: the
+// bytes it shares with the word before are equal by then, so the rest
+// decides, with no loop over single bytes (an 11-byte CPF takes two words).
 inline int compare_sorted(const char* a, const char* b, std::size_t n) {
+    const auto word = [](const char* p) {
+        std::uint64_t x;
+        std::memcpy(&x, p, 8);
+        if constexpr (std::endian::native == std::endian::little) x = __builtin_bswap64(x);
+        return x;
+    };
+    if (n < 8) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
+        return 0;
+    }
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
-        std::uint64_t x, y;
-        std::memcpy(&x, a + i, 8);
-        std::memcpy(&y, b + i, 8);
-        if (x != y) {
-            if constexpr (std::endian::native == std::endian::little) {
-                x = __builtin_bswap64(x);
-                y = __builtin_bswap64(y);
-            }
-            return x < y ? -1 : 1;
-        }
+        const std::uint64_t x = word(a + i), y = word(b + i);
+        if (x != y) return x < y ? -1 : 1;
     }
-    for (; i < n; ++i)
-        if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
+    if (i < n) {
+        const std::uint64_t x = word(a + n - 8), y = word(b + n - 8);
+        if (x != y) return x < y ? -1 : 1;
+    }
     return 0;
 }
 
@@ -344,7 +352,14 @@ private:
     void read_at(std::uint64_t off, void* buf, std::size_t len);
     void write_at(std::uint64_t off, const void* buf, std::size_t len);
     void check_page(std::uint32_t off) const;
-    Node& node(const Tree& t, std::uint32_t off);
+    // A page of the tag from the cache, or read and decoded into it. The
+    // cached case, at every level of every search, is inline.
+    Node& node(const Tree& t, std::uint32_t off) {
+        Node* cached = cache_.find(off);
+        if (cached && cached->kl == t.codec.kl) return *cached;
+        return read_node(t, off, cached);
+    }
+    Node& read_node(const Tree& t, std::uint32_t off, const Node* cached);
     Node& new_node(const Tree& t, std::uint16_t attr);
     void store(const Tree& t, Node& n);             // written at the next flush
     void write_page(const Tree& t, const Node& n);  // written now

@@ -12,7 +12,6 @@
 #include <atomic>
 #include <csetjmp>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <cstdint>
 #include <string>
@@ -57,15 +56,17 @@ void on_bus_error(int, siginfo_t*, void*) {
     ::sigaction(SIGBUS, &g_previous_bus, nullptr);
 }
 
+// Installed once, at the first copy; later copies only test the guard of
+// the static, where a call_once cost a call into the thread library.
 void catch_bus_errors() {
-    static std::once_flag once;
-    std::call_once(once, [] {
+    static const bool installed = [] {
         struct sigaction sa {};
         sa.sa_sigaction = on_bus_error;
         sa.sa_flags = SA_SIGINFO | SA_NODEFER;
         sigemptyset(&sa.sa_mask);
-        ::sigaction(SIGBUS, &sa, &g_previous_bus);
-    });
+        return ::sigaction(SIGBUS, &sa, &g_previous_bus) == 0;
+    }();
+    (void)installed;
 }
 
 }  // namespace

@@ -104,12 +104,14 @@ auto Table::index_read(Bag& bag, Op op) -> decltype(op()) {
     // Unchanged since last read: the cached pages answer, unless a writer
     // moved the marks meanwhile. Changed: the pages are read again under
     // the lock, so that no half-written state is taken in.
+    // sync_bag has just read the marks and found them as seen: they are
+    // what the pages must still stand on once read.
     if (!sync_bag(bag)) {
-        char before[8] = {};
-        const bool mapped = bag.marks.read(bag.cdx->fd(), 4, before, 8);
+        char before[8];
+        std::memcpy(before, bag.seen, 8);
         try {
             auto r = op();
-            if (mapped && marks_equal(bag, before)) return r;
+            if (marks_equal(bag, before)) return r;
         } catch (const CdxError&) {
             // read while another user was writing it: read again, under the lock
         }

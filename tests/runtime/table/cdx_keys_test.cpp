@@ -66,6 +66,41 @@ TEST(CdxCollation, AccentedLettersBesideTheirPlainLetters) {
     EXPECT_GT(compare_keys("\x90RICA", "EZ", C), 0);
 }
 
+// Keys alike but for one byte, at every place of keys of 1 to 20 bytes:
+// the byte that differs decides, by its weight for characters and by its
+// value for the other types, wherever it falls in the key's words.
+TEST(CdxCollation, TheFirstByteThatDiffersDecidesAtEveryPlace) {
+    struct Case {
+        KeyType type;
+        char low, high;   // low sorts before high
+    };
+    const Case cases[] = {
+        {KeyType::Character, 'E', '\x90'},   // E < É although 0x45 < 0x90 either way
+        {KeyType::Character, '\x90', 'F'},   // É < F against the bytes' order
+        {KeyType::Character, '\x87', 'd'},   // ç < d against the bytes' order
+        {KeyType::Numeric, '\x10', '\x20'},
+        {KeyType::Numeric, '\x7F', '\x80'},  // bytes compare unsigned
+    };
+    for (const Case& c : cases) {
+        for (std::size_t len = 1; len <= 20; ++len) {
+            for (std::size_t at = 0; at < len; ++at) {
+                std::string a(len, '5'), b(len, '5');
+                a[at] = c.low;
+                b[at] = c.high;
+                EXPECT_LT(compare_keys(a, b, c.type), 0) << "length " << len << " at " << at;
+                EXPECT_GT(compare_keys(b, a, c.type), 0) << "length " << len << " at " << at;
+                EXPECT_EQ(compare_keys(a, a, c.type), 0) << "length " << len;
+                // A later difference does not outweigh an earlier one.
+                if (at + 1 < len) {
+                    a[len - 1] = '\xFF';
+                    b[len - 1] = '\x01';
+                    EXPECT_LT(compare_keys(a, b, c.type), 0) << "length " << len << " at " << at;
+                }
+            }
+        }
+    }
+}
+
 TEST(CdxCollation, PartialComparesThePrefixOnly) {
     const auto C = KeyType::Character;
     EXPECT_EQ(compare_keys("ABC", "AB", C, true), 0);

@@ -346,6 +346,49 @@ TEST_P(CdxRandomChanges, MatchTheModel) {
 
 INSTANTIATE_TEST_SUITE_P(CdxWrite, CdxRandomChanges, ::testing::Values(500, 1));
 
+// Keys of twenty bytes, all '0' but one byte at one place: digits and
+// letters, plain and accented, at every place of the key's words. Each is
+// inserted on its own, comes back from the walk with its own bytes, in the
+// order worked out below, and is found by a seek.
+TEST(CdxWrite, KeysDifferingInOneByteAnywhereKeepTheirOrderAndBytes) {
+    TempDir dir;
+    auto cdx = CdxFile::create(dir.file("t.cdx"));
+    cdx->build_tag(char_tag("K", 20), {});
+    auto key = [](int at, char c) {
+        std::string k(20, '0');
+        k[static_cast<std::size_t>(at)] = c;
+        return k;
+    };
+    // Above '0', in collation order: the accented letters beside their
+    // plain ones, all capitals before the small letters.
+    const std::string above = "5A\x90" "Fa\x87" "d";
+    // A space (below '0') at an earlier place sorts first; a byte above '0'
+    // at an earlier place sorts last.
+    std::vector<std::string> expected;
+    for (int at = 0; at < 20; ++at) expected.push_back(key(at, ' '));
+    for (int at = 19; at >= 0; --at)
+        for (char c : above) expected.push_back(key(at, c));
+    // Inserted in another order than the expected one.
+    std::vector<std::string> order = expected;
+    std::mt19937 rng(850);
+    std::shuffle(order.begin(), order.end(), rng);
+    for (std::size_t i = 0; i < order.size(); ++i) cdx->insert(0, order[i], static_cast<std::uint32_t>(i + 1));
+    cdx->flush();
+    std::vector<std::string> got;
+    for (const KeyPos& p : walk(*cdx, 0)) got.push_back(p.key);
+    EXPECT_EQ(got, expected);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto hit = cdx->seek(0, order[i]);
+        ASSERT_TRUE(hit) << i;
+        EXPECT_EQ(hit->key, order[i]);
+        EXPECT_EQ(hit->recno, i + 1);
+        // A prefix one byte short finds the first key that starts with it.
+        const auto prefix = cdx->seek(0, std::string_view(order[i]).substr(0, 19));
+        ASSERT_TRUE(prefix) << i;
+        EXPECT_EQ(prefix->key.substr(0, 19), order[i].substr(0, 19));
+    }
+}
+
 TEST(CdxWrite, AppendsGrowTheTreeWithFullPages) {
     TempDir dir;
     const auto path = dir.file("t.cdx");
