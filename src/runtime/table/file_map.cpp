@@ -85,7 +85,15 @@ void catch_bus_errors() {
     return true;
 }
 
-bool FileMap::read(int fd, std::size_t off, void* dst, std::size_t len) {
+bool FileMap::copy_out(std::size_t off, void* dst, std::size_t len) {
+    if (guarded_copy(dst, data_ + off, len)) return true;
+    reset();   // the file shrank: map it again when next asked
+    return false;
+}
+
+// Bytes not mapped yet: the file is read directly, mapped, or mapped
+// further first.
+bool FileMap::read_elsewhere(int fd, std::size_t off, void* dst, std::size_t len) {
     // A file this process mapped before is read through that mapping at once.
     if (!data_ && !looked_for_kept_ && !disabled_) {
         looked_for_kept_ = true;
@@ -99,9 +107,7 @@ bool FileMap::read(int fd, std::size_t off, void* dst, std::size_t len) {
         return ::pread(fd, dst, len, static_cast<off_t>(off)) == static_cast<ssize_t>(len);
     }
     if (!cover(fd, off + len)) return false;
-    if (guarded_copy(dst, data_ + off, len)) return true;
-    reset();   // the file shrank: map it again when next asked
-    return false;
+    return copy_out(off, dst, len);
 }
 
 // Only bytes the file is known to hold are read through the mapping; the

@@ -27,7 +27,11 @@ public:
     // when the file is shorter or has been cut short under the mapping by
     // another program (the bus error that touching the lost bytes raises is
     // caught), so that the caller can read them the ordinary way.
-    bool read(int fd, std::size_t off, void* dst, std::size_t len);
+    bool read(int fd, std::size_t off, void* dst, std::size_t len) {
+        // Bytes already mapped, as most reads find them: no call but the copy.
+        if (data_ && off + len <= size_) return copy_out(off, dst, len);
+        return read_elsewhere(fd, off, dst, len);
+    }
     const char* data() const { return data_; }
     std::size_t size() const { return size_; }   // bytes known to be there
     void reset();   // before the file is replaced
@@ -47,6 +51,8 @@ private:
     // Makes or finds the mapping; with `only_kept`, only one kept from an
     // earlier opening of the file is taken.
     bool cover(int fd, std::size_t end, bool only_kept);
+    bool copy_out(std::size_t off, void* dst, std::size_t len);
+    bool read_elsewhere(int fd, std::size_t off, void* dst, std::size_t len);
     unsigned direct_reads_ = 0;   // reads made before mapping the file
     bool disabled_ = false;
     bool looked_for_kept_ = false;
