@@ -5,16 +5,17 @@
 // with the CPF changed; the indexes are built by the first opening.
 //
 // Measured on the development machine (a virtual machine of 8 cores shared
-// with other builds, load average 3 to 8), medians (and the fastest) of 12
-// runs, this code run in turn with the code before it, in ms:
+// with other work), medians of 7 runs, this code run in turn with the code
+// before the index pages had memory of their own, in ms; in brackets, the
+// figures of the code before the loads were reworked, on the same machine:
 //
-//   taxpayers   load          save       (before: load, save)
-//   500          9.9 (7.9)    11.8        12.4 (10.5), 11.1
-//   2,000       10.8 (7.8)    23.6        11.6 (10.4), 19.3
-//   10,000      10.8 (8.2)    58.2        12.4 (10.9), 52.5
+//   taxpayers   load   save     (before: load, save)   (first: load, save)
+//   500          6.9    8.2           7.3    7.4          (17.9,  9.3)
+//   2,000        7.0   14.5           5.8   13.2          (18.5, 20.4)
+//   10,000       7.1   39.8           7.0   43.9          (25.4, 82.9)
 //
-// (The saves make the same instructions in both, 280 million for the five
-// of 2,000 under callgrind: their difference is the disk.) The load no
+// (Saves of the same code differ by the disk: under callgrind the five
+// of 2,000 make 280 million instructions each time.) The load no
 // longer opens every table of the folder a second time, after the copies
 // are refilled, for the sum of the taxpayer's rows a recovery compares:
 // each table's rows are summed while the refill has it open.

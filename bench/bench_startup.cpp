@@ -11,9 +11,9 @@
 // its start to its end (leaving included), as medians of the runs.
 //
 // Measured on the development machine (a virtual machine of 8 cores shared
-// with other builds, load average 2 to 4): 12 ms to the main menu, 23 ms
-// the whole process; the program in a terminal (a pseudo-terminal of 80 by
-// 25) draws its main menu 21 to 30 ms after it is started.
+// with other work), medians of 5 sets of 7 starts: 5.3 ms to the main menu,
+// 15.6 ms the whole process; the program in a terminal (a pseudo-terminal
+// of 80 by 25) draws its main menu 21 to 30 ms after it is started.
 //
 //   bench_startup [folder [taxpayers [runs]]]   (default: a new temporary
 //   folder, removed after; 10,000 taxpayers; 7 runs)

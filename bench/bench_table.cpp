@@ -8,31 +8,36 @@
 // the bench's own data took before the table was opened).
 //
 // Measured on the development machine (a virtual machine of 8 cores shared
-// with other builds, load average under 1), medians of 12 runs alternating
-// this code and the code before it, in ms; in brackets, the medians of an
-// earlier day of the code before it, on the same machine then faster, and
-// of the code before records and their keys were made safe from kills:
+// with other work, whose speed swings by half from one minute to the next),
+// medians of 12 runs alternating four builds of this bench, in ms: this
+// code; the code before seeks and reads were trimmed; before decoded index
+// pages had memory of their own; before appends were reworked:
 //
-//                      now    before   (before, earlier day)   (no crash safety)
-//   append + indexes    910      902     (813)                   (2,210)
-//   random seeks         67       65      (56)                      (72)
-//   reindex              31       26      (27)                      (44)
-//   filtered scan       7.3     15.4      (14)                      (22)
-//   plain scan          1.7      1.8     (1.7)                     (1.7)
-//   allocated, MB      18.5     18.5    (18.5)                    (14.7)
+//                      now   (untrimmed)  (heap pages)  (before the appends)
+//   append + indexes    591      595          611             1,826
+//   random seeks       61.2     79.0         70.6              74.4
+//   reindex            35.6     29.8         34.3              39.2
+//   filtered scan       8.6     10.2          8.9              15.3
+//   plain scan          1.8      2.5          2.2               2.3
+//   allocated, MB      20.7     20.7         18.5              19.1
 //
-// (Reindex moves by 5 ms from one set of runs to the next either way: the
-// next set gave 27 now, 30 before.) The filtered scan is the first pass of
-// a table just opened again: its mapping, kept from the seeks of the
-// earlier opening, has every page touched already; a new mapping paid a
-// fault, and on this machine an exit to the host, for each of its 2,250
-// pages (about 8 ms).
+// Another set, twenty minutes later and slower throughout, kept the order:
+// append 611 / 666 / 658 / 2,125, seeks 78 / 80 / 84 / 84. In a quiet hour
+// this code gave append 475-509, seeks 54-57, reindex 21-31 (of which 12-14
+// processor time of this thread: the rest waits for the threads building
+// the keys), filtered scan 8.6-9.1, plain scan 2.3. The filtered scan is the
+// first pass of a table just opened again: its mapping, kept from the seeks
+// of the earlier opening, has every page touched already; a new mapping
+// paid a fault, and on this machine an exit to the host, for each of its
+// 2,250 pages (about 8 ms). Allocated memory grew by 2 MB when index pages
+// moved to chunks of their own (2 MiB each, backed by large pages).
 //
-// Instructions (callgrind) for the appends and their fields: 1,514 million,
-// from 2,733 million before the appends were reworked. Each append makes two
-// system calls (the previous record's release and the write that makes the
-// file longer); the new record's lock is taken with those after it, 64 at
-// a time: 111,000 lock calls for the 100,000 appends instead of 210,000.
+// Instructions (callgrind): 1,960 per seek, from 2,490 before the trimming;
+// 13,500 per append with its fields, from 27,300 before the appends were
+// reworked. Each append makes two system calls (the previous record's
+// release and the write that makes the file longer); the new record's lock
+// is taken with those after it, 64 at a time: 111,000 lock calls for the
+// 100,000 appends instead of 210,000.
 //
 //   bench_table [folder]     (default: a new temporary folder, removed after)
 #include <sys/resource.h>
