@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -99,7 +100,17 @@ public:
         kept_.push_back(l);
         if (!started_) {
             started_ = true;
-            std::thread([this] { run(); }).detach();
+            // The caller goes on only once the thread runs its loop: a
+            // thread still being set up may hold an allocator's lock, and
+            // a child forked at that moment, under an allocator that does
+            // not take its locks across a fork (a memory checker's), would
+            // wait for it for ever.
+            std::thread([this] {
+                running_.store(true);
+                running_.notify_one();
+                run();
+            }).detach();
+            running_.wait(false);
         } else if (kept_.size() == 1) {
             wake_.notify_one();
         }
@@ -151,6 +162,7 @@ private:
         kept_.clear();
         forked_with_thread_ = forked_with_thread_ || started_;
         started_ = false;
+        running_.store(false);
         new (&wake_) std::condition_variable;
         mutex_.unlock();
     }
@@ -158,6 +170,7 @@ private:
     std::condition_variable wake_;
     std::vector<KeptLock*> kept_;
     bool started_ = false;
+    std::atomic<bool> running_{false};   // set by the thread once it runs
     bool forked_with_thread_ = false;
 };
 
