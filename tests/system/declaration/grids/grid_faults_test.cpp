@@ -571,7 +571,8 @@ TEST_F(GridFaults, ACodesMeaningUnderItsCellIsAWholeBoxOnTheScreen) {
 
 // A code typed on the blank line makes its row: the meaning under the cell
 // keeps its words while the grid draws the new row, also when the grid
-// stands panned to its last columns, and the cursor stays on the row.
+// stands panned to its last columns, the cursor stays on the row and the
+// code in its cell.
 TEST_F(GridFaults, ACodesMeaningTypedOnTheBlankLineKeepsItsWords) {
     common::Global{"QTD_DEP"}.set(Value(0));
     common::Global{"DESPALIM"}.set(Value(0));
@@ -590,6 +591,10 @@ TEST_F(GridFaults, ACodesMeaningTypedOnTheBlankLineKeepsItsWords) {
         });
         ASSERT_NE(shot, term->snapshots.end()) << term->all_snapshots();
         EXPECT_NE(shot->find("cursor at 9,"), std::string::npos) << *shot;
+        // The long meaning's box lies below the row: the code stays in sight.
+        const std::vector<std::string> rows = test_support::RecordingBackend::rows_of(*shot);
+        ASSERT_EQ(rows.size(), 25u);
+        EXPECT_NE(rows[9].find("40 │ 0 │"), std::string::npos) << rows[9];
     }
 }
 
