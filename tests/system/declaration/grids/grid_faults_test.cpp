@@ -211,6 +211,55 @@ TEST_F(GridFaults, TheDependantNumberIsPassedAndKeptForCodesWithoutAPerson) {
     EXPECT_EQ(t.get("I6_6").as_number(), 0);
 }
 
+// The prompt for the dependant's number comes once each time the number is
+// edited on 0, and the number typed stays in its own cell: not taken as
+// the prompt's answer, never carried into the CPF/CNPJ or amount beside it.
+TEST_F(GridFaults, TheDependantNumberPromptComesOnceAndTheNumberStaysInItsCell) {
+    const std::string prompt = "Informe o Nro do Dependente/Alimentando conforme a relação.";
+    struct Case {
+        const char* name;
+        int code;                  // the row's payment code
+        std::vector<int> keys;     // from the number's cell
+        int prompts;
+        double number;             // stored
+        bool editing_elsewhere;    // an entry open on another cell afterwards
+    };
+    const std::vector<Case> cases = {
+        {"0 confirmed with Enter", 10, {key::ENTER, key::ENTER, key::ENTER}, 1, 0, false},
+        {"the number typed, then Enter", 10, {'1', key::ENTER, key::ENTER}, 1, 1, false},
+        {"a number on a code without a person", 40, {'1'}, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tables::ws().close_all();
+        term->snapshots.clear();
+        common::Global{"QTD_DEP"}.set(Value(1));
+        std::filesystem::remove(declaration::work_file(6) + ".dbf");
+        tb::Table& t = work_copy(6, {{{"I6_1", Value("CLINICA")}, {"I6_3", Value(c.code)}}});
+        work_copy(3, {{{"NRODEPEN", Value(1)}, {"NOMEDEPEN", Value("ANA")}, {"CODIDEPEN", Value(21)}}});
+        tables::ws().select(26);
+        bool editing = false;
+        rt::SETKEY(kLook, [&] { editing = rt::current_get() != nullptr; });
+        keys({key::RIGHT, key::RIGHT});
+        for (const int k : c.keys) keys({k});
+        keys({kLook, key::ESC});
+        EDITA(4);
+        rt::SETKEY(kLook, {});
+        int shown = 0;
+        bool before = false;
+        for (const std::string& shot : term->snapshots) {
+            const bool now = shot.find(prompt) != std::string::npos;
+            shown += now && !before ? 1 : 0;
+            before = now;
+        }
+        EXPECT_EQ(shown, c.prompts);
+        t.go_top();
+        EXPECT_EQ(t.get("I6_6").as_number(), c.number);
+        EXPECT_EQ(rt::TRIM(t.get("I6_2").as_string()), "");
+        EXPECT_EQ(editing, c.editing_elsewhere);
+    }
+}
+
 TEST_F(GridFaults, TheMonthGridLeavesNothingOfItselfOnTheListItWasOpenedFrom) {
     register_declaration_helper_routines();
     Value months = Value::array(), rates = Value::array();
