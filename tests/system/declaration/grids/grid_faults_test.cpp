@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/globals.hpp"
@@ -170,6 +171,32 @@ TEST_F(GridFaults, TheFullScreenListsShowTheirTotalsOnTheLineUnderTheGrid) {
         EXPECT_NE(totals[1].find(c.start_after), std::string::npos) << c.grid << ": " << totals[1];
         EXPECT_NE(totals[1].find(c.end_after), std::string::npos) << c.grid << ": " << totals[1];
         EXPECT_EQ(bottom.find_first_of("0123456789"), std::string::npos) << c.grid << ": " << bottom;
+    }
+}
+
+// The zoomed lists of Alt+Z draw every row and their bottom rule inside
+// the frame of their page; the status line below stays clear.
+TEST_F(GridFaults, TheZoomedListsStayInsideTheFrameOfTheirPage) {
+    register_balance_page_routines();
+    for (const auto& [grid, table, field] : {std::tuple{8, 4, "I7_2"}, std::tuple{9, 5, "I8_2"}}) {
+        SCOPED_TRACE(grid);
+        tables::ws().close_all();
+        work_copy(table, {{{field, Value("CASA NA PRAIA")}}});
+        MTELA(22);   // rows 1 to 22
+        std::vector<std::string> rows;
+        rt::SETKEY(kLook, [&] {
+            rows.clear();
+            for (int r = 0; r < 25; ++r) rows.push_back(rt::utf8_to_cp850(term->text(r)));
+        });
+        keys({kLook, key::ESC});
+        EDITA(grid);
+        rt::SETKEY(kLook, {});
+        ASSERT_EQ(rows.size(), 25u);
+        EXPECT_EQ(rows[22][0], '\xC0') << rt::cp850_to_utf8(rows[22]);
+        EXPECT_EQ(rows[22][79], '\xD9') << rt::cp850_to_utf8(rows[22]);
+        EXPECT_EQ(rows[22].substr(1, 78).find_first_not_of('\xC4'), std::string::npos) << rt::cp850_to_utf8(rows[22]);
+        EXPECT_EQ(rows[23].find_first_not_of(' '), std::string::npos) << rt::cp850_to_utf8(rows[23]);
+        common::FECHAJAN(3);
     }
 }
 
