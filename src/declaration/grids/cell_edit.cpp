@@ -225,7 +225,8 @@ int DOGET(GridRun& grid, bool append) {
         b.refresh_current();
         return leave_cell(col, append);
     }
-    return leave_cell(col, append);
+    const int next = leave_cell(col, append);
+    return rt::LASTKEY() == key::ESC && grid.description().esc_leaves ? key::ESC : next;
 }
 
 namespace {

@@ -389,7 +389,9 @@ TEST_F(CatalogueCells, EveryEditableColumnTakesARightValueAndRefusesAWrongOne) {
                 std::vector<int> sequence = keys_to_column(d, column);
                 for (const char k : w.keys) sequence.push_back(static_cast<unsigned char>(k));
                 if (!w.dismiss_at_once && !fills(c.picture, before, w.keys)) sequence.push_back(key::ENTER);
-                sequence.insert(sequence.end(), {key::ENTER, kLook, key::ESC, key::ESC});
+                // The Esc that gives the entry up also ends an office list.
+                sequence.insert(sequence.end(), {key::ENTER, kLook, key::ESC});
+                if (!d.esc_leaves) sequence.push_back(key::ESC);
                 run(o, sequence);
                 rt::SETKEY(kLook, {});
                 EXPECT_TRUE(term->showed(w.message)) << w.keys << ": " << w.message;
