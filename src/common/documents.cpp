@@ -35,6 +35,8 @@ std::size_t trimmed_length(std::string_view text, long count) {
 }
 
 const Global kPaymentCode{"I6_3"};
+constexpr std::size_t kCpfDigits = 11, kCnpjDigits = 14;
+constexpr int kDomesticEmployee = 50;
 
 bool in(int code, std::initializer_list<int> codes) {
     return std::find(codes.begin(), codes.end(), code) != codes.end();
@@ -180,8 +182,8 @@ std::string nit_layout(std::string_view digits) {
 
 std::string CONTAPONTO(std::string_view text) {
     const std::string bare = rt::ALLTRIM(text);
-    if (bare.size() == 14) return cnpj_layout(bare);
-    if (bare.size() == 11) return cpf_layout(bare);
+    if (bare.size() == kCnpjDigits) return cnpj_layout(bare);
+    if (bare.size() == kCpfDigits) return cpf_layout(bare);
     return std::string(text);
 }
 
@@ -194,8 +196,13 @@ std::string POEPONTO(std::string_view text, int mode) {
 
 std::string payee_layout(std::string_view text, int code) {
     if (in(code, {1, 21, 26, 36, 38, 40, 41, 42, 43, 71, 98})) return cnpj_layout(text);
+    // Doctors, lawyers, landlords are paid as persons or as their firms: a
+    // number of fourteen digits is the firm's CNPJ. Alimony and a domestic
+    // employee's social security go to a person.
+    const bool person_only = (code >= 30 && code <= 34) || code == kDomesticEmployee;
+    if (!person_only && rt::ALLTRIM(text).size() == kCnpjDigits) return cnpj_layout(text);
     if (in(code, {9, 10, 11, 12, 13, 14, 15, 30, 31, 33, 34, 66, 70, 76, 80, 81, 91, 93, 94})) return cpf_layout(text);
-    if (code == 50) return nit_layout(text);
+    if (code == kDomesticEmployee) return nit_layout(text);
     return CONTAPONTO(text);
 }
 

@@ -1,5 +1,6 @@
 #include "office/cpf_change.hpp"
 
+#include <utility>
 #include <vector>
 
 #include "common/avisosn.hpp"
@@ -102,19 +103,25 @@ void MUDA_CPF() {
     {
         LookupKeys keys;
         tables::MUDADIR(folder);
+        // A CPF refused is kept with the other one, and the form opens again
+        // on it for correction; both are blank again after a change.
+        old_cpf.set(rt::Value(rt::SPACE(11)));
+        new_cpf.set(rt::Value(rt::SPACE(11)));
+        std::size_t start = 1;
         while (true) {
-            old_cpf.set(rt::Value(rt::SPACE(11)));
-            new_cpf.set(rt::Value(rt::SPACE(11)));
             rt::at_get(10, 30, "M->CPF", "@r 999.999.999-99");
             rt::at_get(12, 30, "M->NOVOCPF", "@r 999.999.999-99").valid([new_cpf] {
                 return common::VAL_CPF(new_cpf.text(), true);
             });
-            if (!rt::READ()) break;
+            rt::GetList form = std::exchange(rt::getlist(), {});
+            if (!rt::READ(form, start)) break;
             int busy = 0;
             std::string in_use;
+            start = 1;
             switch (change_cpf(folder, old_cpf.text(), new_cpf.text(), &busy, &in_use)) {
                 case CpfChange::NewExists:
                     common::AVISOSN("CPF novo já existente. Não é possível a troca"_cp, 0);
+                    start = 2;
                     break;
                 case CpfChange::OldMissing:
                     common::AVISOSN("CPF original não encontrado. Confira o número digitado"_cp, 0);
@@ -131,6 +138,8 @@ void MUDA_CPF() {
                 case CpfChange::Done:
                     common::FECHAJAN(10);
                     common::AVISOSN("Pronto. CPF Trocado!", 0);
+                    old_cpf.set(rt::Value(rt::SPACE(11)));
+                    new_cpf.set(rt::Value(rt::SPACE(11)));
                     break;
             }
             tables::MUDADIR(folder);

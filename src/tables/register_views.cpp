@@ -104,9 +104,15 @@ void MOSTR_PAG(int mode) {
         }
     if (tb::Table* t = register_row(); t && mode == 2 && rt::TRIM(t->get("CPF").as_string()) == rt::TRIM(cpf.text()))
         name.set(t->get("NOMECONTR"));
+    // The line belongs to the taxpayer box and the pages: a narrower window 3
+    // (the boxes that ask two CPFs) has no room for it, and its name would
+    // be painted over the box's edge and on the screen behind.
+    constexpr int kNameCol = 19, kNameWidth = 53;
+    const common::TextWindow* w = common::find_window(3);
+    if (!w || w->left + kNameCol - 1 + kNameWidth > w->right) return;
     common::ESCRLCOL(3, 2, 3, rt::TRANSFORM(cpf.value(), "@R 999.999.999-99"));
-    common::ESCRLCOL(3, 2, 19, rt::PADR(rt::TRIM(name.text()), 53));
-    common::ESCRLCOL(3, 4, 19, rt::PADR(client_folder(), 53));
+    common::ESCRLCOL(3, 2, kNameCol, rt::PADR(rt::TRIM(name.text()), kNameWidth));
+    common::ESCRLCOL(3, 4, kNameCol, rt::PADR(client_folder(), kNameWidth));
 }
 
 void MOS_DETAL() {

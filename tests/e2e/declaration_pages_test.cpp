@@ -190,10 +190,8 @@ protected:
         step(s, "Enter", "Informe o Nro do Dependente/Alimentando");
         s.keys("Enter");
         ASSERT_TRUE(s.wait_gone("Informe o Nro do Dependente/Alimentando", 5s)) << s.screen_text();
-        // The number stays 0, and its check says again what 0 means.
-        step(s, "Enter", "Informe o Nro do Dependente/Alimentando");
+        // The number stays 0: it was told once what 0 means.
         s.keys("Enter");
-        ASSERT_TRUE(s.wait_gone("Informe o Nro do Dependente/Alimentando", 5s)) << s.screen_text();
         type(s, "52998224725", "52998224725");
         step(s, "Enter", "529.982.247-25");
         enter(s, "2000", "2.000,00");

@@ -51,6 +51,14 @@ int leave_cell(const GridColumn& col, bool append) {
     return next;
 }
 
+// A cell that cannot be edited: Enter goes on to the next cell; a character
+// typed there is dropped, never the start of an edit of the cell beside it.
+int not_editable(int typed) {
+    if (!typed) return EXITKEY(false);
+    common::Global{"LASTECLA"}.set(Value(0));
+    return 0;
+}
+
 }  // namespace
 
 bool check_cell(CellCheck check, int grid, Value& value) {
@@ -141,16 +149,22 @@ int DOGET(GridRun& grid, bool append) {
     rt::table::Table& t = grid.table();
     const GridColumn& col = grid.current_column();
     const int code = grid.description().code;
+    // The character typed on the cell waits aside until the cell is known to
+    // take it: the column's pre-check may ask the clerk something, and that
+    // character is not the answer.
+    const int typed = grid.take_typed_start();
+    if (typed) rt::INKEY(0);
     tables::ws().select(grid.description().area);
-    if (col.read_only) return EXITKEY(false);
+    if (col.read_only) return not_editable(typed);
     if (!col.refusal.empty()) {
         common::MENS(1, col.refusal);
-        return EXITKEY(false);
+        return not_editable(typed);
     }
     if (col.when && !col.when()) {
         tables::ws().select(grid.description().area);
-        return EXITKEY(false);
+        return not_editable(typed);
     }
+    if (typed) rt::push_keys_front({typed});
     tables::ws().select(grid.description().area);
     const CellEntrySettings settings;
     const Value key_before = index_key_value(t);
@@ -211,7 +225,8 @@ int DOGET(GridRun& grid, bool append) {
         b.refresh_current();
         return leave_cell(col, append);
     }
-    return leave_cell(col, append);
+    const int next = leave_cell(col, append);
+    return rt::LASTKEY() == key::ESC && grid.description().esc_leaves ? key::ESC : next;
 }
 
 namespace {

@@ -28,6 +28,9 @@ using rt::Value;
 
 constexpr int kAltU = 278;
 constexpr int kLastCodeWithPerson = 35;
+// The zoomed lists stand on the frame of their page, rows 1 to 22: the
+// rows and the bottom rule inside it, the status line below.
+constexpr int kZoomBottom = 22;
 
 int payment_row_code() {
     rt::table::Table* t = tables::ws().table(26);
@@ -213,7 +216,7 @@ GridDescription assets(int code) {
         d.columns = {{"Discriminação, data da aquis. e venda "_cp, "I7_2", "@S73", {}, CellCheck::None, 0, true},
                      item, code_col, start, end};
         d.ult_pos = 1;
-        d.top = 1, d.left = 0, d.bottom = 24, d.right = 79;
+        d.top = 1, d.left = 0, d.bottom = kZoomBottom, d.right = 79;
     } else {
         d.columns = {item,
                      {"Discriminação, data aquisição ou venda "_cp, "I7_2", "@S73", "substr(I7_2,1,39)",
@@ -251,7 +254,7 @@ GridDescription debts(int code) {
     if (code == 9) {
         d.columns = {{"Discriminação"_cp, "I8_2", "@S73", {}, CellCheck::None, 0, true}, item, code_col, start, end};
         d.ult_pos = 1;
-        d.top = 1, d.left = 0, d.bottom = 24, d.right = 79;
+        d.top = 1, d.left = 0, d.bottom = kZoomBottom, d.right = 79;
     } else {
         d.columns = {item,
                      {" Discriminação                         "_cp, "I8_2", "@S73", "substr(I8_2,1,39)",

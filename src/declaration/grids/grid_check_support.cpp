@@ -28,9 +28,17 @@ void show_below_cell(std::string_view text) {
     constexpr std::size_t kWidest = kRightEdge - 3;
     text = text.substr(0, std::min(text.size(), kWidest));
     const int row = editing_row();
+    const int left = std::max(0, kRightEdge - static_cast<int>(text.size()) - 2);
     common::MensArgs args;
     args.row = row > 21 ? 17 : row + 1;
-    args.col = rt::Value(std::max(0, kRightEdge - static_cast<int>(text.size()) - 2));
+    // The box's top edge lies on the cell's row: a long meaning whose box
+    // would reach over the cell itself goes a row lower, so that the code
+    // in the cell stays in sight.
+    if (GridRun* g = current_grid(); g && row <= 19) {
+        const int cell_end = g->browse().cell_col() + g->browse().cell_width();
+        if (left < cell_end) args.row = row + 2;
+    }
+    args.col = rt::Value(left);
     common::MENS(13, text, args);
     if (GridRun* g = current_grid()) g->note_hint();
 }

@@ -50,13 +50,44 @@ std::optional<CodeTable> code_table(int grid) {
     }
 }
 
-// The pick list over the open code table; the key of the row chosen with
-// Enter, nothing when the list was left with Esc.
-std::optional<Value> pick(rt::table::Table& t, const char* help, const char* key) {
-    common::Global{"QUALHLP"}.set(Value(help));
+// A code as a number: numbers, and texts of digits (the countries').
+std::optional<double> numeric(const Value& v) {
+    if (v.is_number()) return v.as_number();
+    const std::string text = trimmed(v);
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    return std::stod(text);
+}
+
+// Puts the code table on the code nearest to one it lacks: the list then
+// opens there, and an Enter at once takes a neighbour of the code typed,
+// never the first code of the table. Codes of letters go to the first one
+// after.
+void go_nearest(rt::table::Table& t, const char* key, const Value& typed) {
+    t.seek(typed, /*soft=*/true);
+    if (t.eof()) {
+        t.go_bottom();
+        return;
+    }
+    const std::optional<double> wanted = numeric(typed), above = numeric(t.get(key));
+    if (!wanted || !above) return;
+    const std::uint32_t at = t.recno();
+    t.skip(-1);
+    const std::optional<double> below = t.bof() ? std::nullopt : numeric(t.get(key));
+    if (!below || *wanted - *below >= *above - *wanted) t.go_to(at);
+}
+
+// The pick list over the open code table, opened on the code nearest to
+// the one typed; the key of the row chosen with Enter, nothing when the
+// list was left with Esc.
+std::optional<Value> pick(rt::table::Table& t, const CodeTable& c, const Value& typed) {
+    go_nearest(t, c.key, typed);
+    // An Enter typed after the code is no choice: the list takes the keys
+    // typed once it is shown.
+    rt::CLEAR_TYPEAHEAD();
+    common::Global{"QUALHLP"}.set(Value(c.help));
     tables::GERAL2();
     if (rt::LASTKEY() != rt::key::ENTER || t.eof()) return std::nullopt;
-    return t.get(key);
+    return t.get(c.key);
 }
 
 // Seeks the value in the code table opened in its own area: found, its
@@ -84,8 +115,15 @@ std::optional<Value> look_up(const CodeTable& c, const Value& value) {
         return value;
     }
     // A code table without a pick list cannot offer a choice: the code stays.
-    const std::optional<Value> chosen = tables::has_pick_list(c.help) ? pick(t, c.help, c.key) : value;
+    if (!tables::has_pick_list(c.help)) {
+        tables::ws().close(c.table);
+        return value;
+    }
+    const std::optional<Value> chosen = pick(t, c, text_key ? Value(typed) : value);
+    // The code chosen is told as a code typed is: its meaning under the cell.
+    const std::string description = chosen ? trimmed(t.get(c.description)) : std::string();
     tables::ws().close(c.table);
+    if (!description.empty()) show_below_cell(description);
     return chosen;
 }
 

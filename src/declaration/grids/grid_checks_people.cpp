@@ -9,6 +9,7 @@
 #include "declaration/grids/grid_engine.hpp"
 #include "runtime/core/cp850.hpp"
 #include "runtime/core/text.hpp"
+#include "runtime/screen/keys.hpp"
 #include "tables/folders.hpp"
 #include "tables/state.hpp"
 
@@ -24,6 +25,9 @@ constexpr int kPaymentsArea = 26;
 constexpr int kFoldersArea = 50;
 constexpr int kBaseYear = 2011;
 constexpr int kFirstHeirCode = 100;
+
+// The dependant-number prompt was shown in the edit under way.
+bool g_prompted = false;
 
 // A field of the current row of a work area (0 / nil when none).
 Value row_field(int area, std::string_view field) {
@@ -108,7 +112,14 @@ bool CONF_DEP(int number, int phase) {
     if ((common::Global{"QTD_DEP"}.integer() == 0 && common::Global{"DESPALIM"}.integer() == 0) || code > 38)
         return false;
     const bool alimony = code >= 30 && code <= 34;
+    // The prompt comes once for each edit of the number: when the cell opens
+    // on 0, or else when 0 is typed; a 0 confirmed after it asks no more.
+    if (phase == 1) g_prompted = false;
     if (number == 0) {
+        if (g_prompted) return true;
+        g_prompted = true;
+        // Keys typed before the prompt came are not its answer: it is read.
+        rt::CLEAR_TYPEAHEAD();
         if (alimony) notice({"Obrigatório informar o Nro do Alimentando conforme a relação."_cp});
         else notice({"Informe o Nro do Dependente/Alimentando conforme a relação."_cp, "ou deixe com 0 se a despesa foi do titular"});
         return true;

@@ -78,6 +78,7 @@ struct GridDescription {
     bool caller_area = false;           // the area selected when the grid is asked for
     bool natural_order = false;         // the area's orders are cleared first
     bool keep_filter = false;           // the filter stays for the caller
+    bool esc_leaves = false;            // Esc in a cell's entry also leaves the grid
     int rural_footer = 0;               // footer of the rural screens (MRODAPER)
     std::string status;                 // a status line of its own
     std::function<void(rt::table::Table&)> stamp{};   // the grid's own marks on a new row

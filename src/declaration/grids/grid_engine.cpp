@@ -398,12 +398,17 @@ bool GridRun::dispatch(int k) {
         case key::SHIFT_TAB: leave(k); return false;
         case key::ENTER: {
             if (kLastecla.integer() == 0) kLastecla.set(Value(13));
-            if (!lappend_ && table().eof()) return move(key::DOWN);
+            if (!lappend_ && table().eof()) {
+                typed_start_ = 0;
+                return move(key::DOWN);
+            }
             if (enter_breaks_down(*this)) {
+                typed_start_ = 0;
                 month_by_month(*this);
                 return true;
             }
             queued_ = DOGET(*this, lappend_);
+            typed_start_ = 0;
             return true;
         }
         case key::DEL:
@@ -460,6 +465,7 @@ bool GridRun::dispatch(int k) {
         // The edit starts with this key, before any typed after it.
         rt::push_keys_front({key::ENTER, k});
         kLastecla.set(Value(k));
+        typed_start_ = k;
     }
     return true;
 }

@@ -4,6 +4,7 @@
 // the last row, inserted into, deleted from and renumbered.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include "declaration/grids/grid_description.hpp"
 #include "runtime/table/table.hpp"
 #include "runtime/ui/browse.hpp"
@@ -45,6 +46,10 @@ public:
     // A description was shown under the cell: it stays until the user's
     // next key.
     void note_hint() { hint_ = true; }
+    // The character typed on the cell that started the edit under way, still
+    // waiting in the keyboard buffer after the Enter that opens the cell;
+    // 0 when the edit was started otherwise. Asked once per edit.
+    int take_typed_start() { return std::exchange(typed_start_, 0); }
 
 private:
     void build_columns();
@@ -71,6 +76,7 @@ private:
     bool lappend_ = false;
     int queued_ = 0;
     bool hint_ = false;
+    int typed_start_ = 0;
 };
 
 // The picture a column is shown and edited in. A number picture without a

@@ -298,9 +298,7 @@ GridDescription taxpayers(int code) {
     return d;
 }
 
-}  // namespace
-
-std::optional<GridDescription> office_grid(int code, int mode) {
+std::optional<GridDescription> office_list(int code, int mode) {
     switch (code) {
         case 25: return bookkeeping();
         case 26: return corrections();
@@ -319,6 +317,16 @@ std::optional<GridDescription> office_grid(int code, int mode) {
         case 54: return taxpayers(code);
         default: return std::nullopt;
     }
+}
+
+}  // namespace
+
+std::optional<GridDescription> office_grid(int code, int mode) {
+    std::optional<GridDescription> d = office_list(code, mode);
+    // Esc ends an office list, also from inside a cell: the cell's entry is
+    // given up and the list left with the one key.
+    if (d) d->esc_leaves = true;
+    return d;
 }
 
 }  // namespace qv::declaration::grids

@@ -122,6 +122,9 @@ TEST_F(CommonDocumentTest, PoePontoByPaymentCode) {
     EXPECT_EQ(POEPONTO("12345678000195", 1), "12.345.678/0001-95");
     code.set(rt::Value(10));
     EXPECT_EQ(POEPONTO("12345678909", 1), "123.456.789-09    ");
+    EXPECT_EQ(POEPONTO("60701190000104", 1), "60.701.190/0001-04");   // a doctors' firm
+    code.set(rt::Value(30));   // alimony goes to a person: fourteen digits are no CNPJ there
+    EXPECT_EQ(POEPONTO("60701190000104", 1), "607.011.900-00104    ");
     code.set(rt::Value(50));
     EXPECT_EQ(POEPONTO("12345678900", 1), "123.45678.90-0    ");
     code.set(rt::Value("21"));   // a code kept as text counts the same

@@ -2,6 +2,8 @@
 // parts of a declaration: all of a table's rows change or none.
 #include <fstream>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "office/cpf_change.hpp"
 #include "office/part_copy.hpp"
@@ -66,6 +68,37 @@ TEST_F(MaintenanceTest, TheCpfOptionSaysWhichTableIsInUse) {
     EXPECT_TRUE(screen_showed("Nenhum CPF foi trocado."));
     EXPECT_EQ(count(client, 9, "12345678909"), 0);
     EXPECT_EQ(count(client, 9, kA), 1);
+}
+
+// The boxes that ask two CPFs: a taxpayer picked with F1 goes into the
+// field and nothing is painted past the box, so the screen behind comes
+// back whole; a new CPF refused is kept, with the original, for correction.
+TEST_F(MaintenanceTest, TheTwoCpfBoxesKeepTheScreenBehindAndTheCpfsTyped) {
+    tables::set_client_folder(client);
+    const std::vector<std::pair<const char*, std::function<void()>>> boxes = {{"Mudar CPF", MUDA_CPF},
+                                                                              {"Copia Declaração", TRANF_PARTE}};
+    for (const auto& [name, run] : boxes) {
+        SCOPED_TRACE(name);
+        term->snapshots.clear();
+        for (int r = 1; r <= 22; ++r) rt::at_say(r, 0, std::string(80, 'x'));
+        std::vector<std::string> behind;
+        for (int r = 1; r <= 22; ++r) behind.push_back(term->text(r));
+        keys({rt::key::F1, rt::key::ENTER, rt::key::ESC});
+        run();
+        for (int r = 1; r <= 22; ++r) EXPECT_EQ(term->text(r), behind[static_cast<std::size_t>(r - 1)]) << r;
+    }
+    // The new CPF is another taxpayer's: refused; the form opens again on it,
+    // with the original kept, and the CPF typed over it is taken.
+    term->feed_text(kA);
+    term->feed_text(kB);
+    keys({rt::key::ENTER});
+    term->feed_text(kNew);
+    keys({rt::key::ENTER, rt::key::ESC});
+    MUDA_CPF();
+    EXPECT_TRUE(screen_showed("CPF novo já existente. Não é possível a troca")) << term->all_snapshots();
+    EXPECT_TRUE(screen_showed("Pronto. CPF Trocado!")) << term->all_snapshots();
+    EXPECT_EQ(count(client, 9, kNew), 1);
+    EXPECT_EQ(count(client, 9, kA), 0);
 }
 
 TEST_F(MaintenanceTest, WorkFilesOfARunningTerminalStay) {

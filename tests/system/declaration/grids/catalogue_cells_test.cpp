@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/globals.hpp"
+#include "common/windows.hpp"
 #include "declaration/calc/calc_routines.hpp"
 #include "declaration/entry/field_checks.hpp"
 #include "declaration/grids/grid_catalogue.hpp"
@@ -27,6 +28,7 @@
 #include "runtime/core/picture.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/core/varstore.hpp"
+#include "runtime/ui/read.hpp"
 #include "tables/opening.hpp"
 #include "tables/schemas.hpp"
 
@@ -387,7 +389,9 @@ TEST_F(CatalogueCells, EveryEditableColumnTakesARightValueAndRefusesAWrongOne) {
                 std::vector<int> sequence = keys_to_column(d, column);
                 for (const char k : w.keys) sequence.push_back(static_cast<unsigned char>(k));
                 if (!w.dismiss_at_once && !fills(c.picture, before, w.keys)) sequence.push_back(key::ENTER);
-                sequence.insert(sequence.end(), {key::ENTER, kLook, key::ESC, key::ESC});
+                // The Esc that gives the entry up also ends an office list.
+                sequence.insert(sequence.end(), {key::ENTER, kLook, key::ESC});
+                if (!d.esc_leaves) sequence.push_back(key::ESC);
                 run(o, sequence);
                 rt::SETKEY(kLook, {});
                 EXPECT_TRUE(term->showed(w.message)) << w.keys << ": " << w.message;
@@ -401,6 +405,111 @@ TEST_F(CatalogueCells, EveryEditableColumnTakesARightValueAndRefusesAWrongOne) {
     EXPECT_GT(visited, 200);
     // Every grid of the list has at least one column visited.
     for (const Opening& o : openings()) EXPECT_TRUE(grids.count(o.code)) << o.code;
+}
+
+// The code list a column looks its codes up in: the table, its key and
+// the meaning shown.
+struct CodeList {
+    int table;
+    const char* key;
+    const char* meaning;
+};
+
+std::optional<CodeList> code_list_of(const Opening& o, CellCheck check) {
+    if (check == CellCheck::Country2) return CodeList{60, "CODPAIS", "NOMPAIS"};
+    if (check != CellCheck::Code && check != CellCheck::PaymentCode) return std::nullopt;
+    switch (o.code) {
+        case 3: return std::string(o.name) == "dependants" ? std::optional(CodeList{47, "CODDEP", "DESCRICAO"}) : std::nullopt;
+        case 4:
+        case 30: return CodeList{49, "CODDES", "DESCDOA"};
+        case 5:
+        case 8:
+        case 22: return CodeList{46, "CODBEM", "DESCBENS"};
+        case 6:
+        case 9:
+        case 23: return CodeList{48, "CODDIV", "DESCDIV"};
+        default: return std::nullopt;   // the rural assets' codes ship empty: any code stands
+    }
+}
+
+// A code is stored as typed when its list has it, chosen on purpose from the
+// list when it has not (the list opens on the nearest code, left with Esc it
+// changes nothing), or refused; a document is stored as typed, punctuated,
+// or refused - never replaced by another.
+TEST_F(CatalogueCells, ACodeOrDocumentTypedIsStoredAsTypedRefusedOrChosenOnPurposeFromItsList) {
+    int visited = 0;
+    for (const Opening& o : openings()) {
+        for (const auto& [name, v] : o.globals) common::Global{name}.set(v);
+        const GridDescription d = *grid_description(o.code, o.mode);
+        for (std::size_t i = 0; i < d.columns.size(); ++i) {
+            const GridColumn& c = d.columns[i];
+            const int column = static_cast<int>(i) + 1;
+            const std::optional<CodeList> list = code_list_of(o, c.check);
+            const bool document = c.check == CellCheck::Document || c.check == CellCheck::PayeeDocument;
+            if ((!list && !document) || column <= d.freeze) continue;
+            SCOPED_TRACE("grid " + std::to_string(o.code) + " " + o.name + ", column " + c.field);
+            const int area = d.caller_area ? caller_area(o.code) : d.area;
+            struct Case {
+                std::string typed;
+                std::vector<int> then;       // keys after the value
+                std::optional<Value> stored;  // nothing: the row keeps its value
+                const char* shown;            // the cell's start, or the code's meaning under it
+            };
+            std::vector<Case> cases;
+            if (list) {
+                // The list has 20 and 26; 22 is not there and lies nearer 20.
+                const bool text = c.check == CellCheck::Country2;
+                const Value near = text ? Value("200") : Value(20);
+                cases = {{text ? "220" : "22", {key::ENTER}, near, text ? "DUZENTOS" : "VINTE"},
+                         {text ? "220" : "22", {key::ESC, kLook, key::ESC}, std::nullopt, ""},
+                         {text ? "260" : "26", {}, text ? Value("260") : Value(26), text ? "OUTRO" : "VINTE E SEIS"}};
+            } else {
+                // A bank's CNPJ, typed bare and with its separators, under
+                // any code of the row.
+                const Value cnpj("60.701.190/0001-04");
+                cases = {{"60701190000104", {key::ENTER}, cnpj, "60.701.190/000"},
+                         {"60.701.190/0001-04", {key::ENTER}, cnpj, "60.701.190/000"}};
+            }
+            for (const Case& k : cases) {
+                SCOPED_TRACE(k.typed);
+                open(o, {o.row}, d);
+                if (list) {
+                    const bool text = c.check == CellCheck::Country2;
+                    fresh_table(list->table, {{{list->key, text ? Value("200") : Value(20)}, {list->meaning, Value(text ? "DUZENTOS" : "VINTE")}},
+                                              {{list->key, text ? Value("260") : Value(26)}, {list->meaning, Value(text ? "OUTRO" : "VINTE E SEIS")}}});
+                    tables::ws().close(list->table);
+                    tables::ws().select(area);
+                }
+                tb::Table& t = tables::ws().current(area);
+                t.go_top();
+                const Value before = t.get(c.field);
+                std::string seen;
+                bool open_after_esc = false;
+                rt::SETKEY(kLook, [&] {
+                    const common::TextWindow* meaning = common::find_window(10);
+                    seen = list ? (meaning ? rt::cp850_to_utf8(meaning->last_text) : "") : term->dump();
+                    open_after_esc = rt::current_get() != nullptr;
+                });
+                std::vector<int> sequence = keys_to_column(d, column);
+                for (const char ch : k.typed) sequence.push_back(static_cast<unsigned char>(ch));
+                sequence.insert(sequence.end(), k.then.begin(), k.then.end());
+                if (k.stored) sequence.push_back(kLook);
+                sequence.push_back(key::ESC);
+                run(o, sequence);
+                rt::SETKEY(kLook, {});
+                tables::ws().select(area);
+                t.go_top();
+                const Value expected = k.stored ? *k.stored : before;
+                const Value now = t.get(c.field);
+                if (expected.is_string()) EXPECT_EQ(rt::TRIM(now.as_string()), rt::TRIM(expected.as_string()));
+                else EXPECT_EQ(now.as_number(), expected.as_number());
+                if (k.stored) EXPECT_NE(seen.find(k.shown), std::string::npos) << seen;
+                else EXPECT_TRUE(open_after_esc) << "the list left with Esc gives the cell back to the clerk";
+                ++visited;
+            }
+        }
+    }
+    EXPECT_GT(visited, 30);
 }
 
 TEST_F(CatalogueCells, DelAndRenumberAnsweredWithEnterKeepTheRows) {

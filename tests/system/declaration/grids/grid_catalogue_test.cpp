@@ -130,7 +130,7 @@ TEST_F(GridCatalogue, KeyAndComputedColumnsAreNeverEditedMarksAre) {
     EXPECT_EQ(reg.get("CPF").as_string(), "11144477735");
     EXPECT_EQ(reg.get("IMPRE").as_string(), "S");
     common::Global{"OPCAO_1"}.set(Value(16));
-    keys({key::END, key::ENTER, key::ESC, key::ESC});
+    keys({key::END, key::ENTER, key::ESC});   // one Esc ends an office list, also from a cell
     EDITA(51);
     EXPECT_TRUE(term->showed("Elim."));
     EXPECT_TRUE(term->showed("111.444.777-35"));

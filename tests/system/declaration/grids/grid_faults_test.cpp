@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/globals.hpp"
@@ -173,6 +174,32 @@ TEST_F(GridFaults, TheFullScreenListsShowTheirTotalsOnTheLineUnderTheGrid) {
     }
 }
 
+// The zoomed lists of Alt+Z draw every row and their bottom rule inside
+// the frame of their page; the status line below stays clear.
+TEST_F(GridFaults, TheZoomedListsStayInsideTheFrameOfTheirPage) {
+    register_balance_page_routines();
+    for (const auto& [grid, table, field] : {std::tuple{8, 4, "I7_2"}, std::tuple{9, 5, "I8_2"}}) {
+        SCOPED_TRACE(grid);
+        tables::ws().close_all();
+        work_copy(table, {{{field, Value("CASA NA PRAIA")}}});
+        MTELA(22);   // rows 1 to 22
+        std::vector<std::string> rows;
+        rt::SETKEY(kLook, [&] {
+            rows.clear();
+            for (int r = 0; r < 25; ++r) rows.push_back(rt::utf8_to_cp850(term->text(r)));
+        });
+        keys({kLook, key::ESC});
+        EDITA(grid);
+        rt::SETKEY(kLook, {});
+        ASSERT_EQ(rows.size(), 25u);
+        EXPECT_EQ(rows[22][0], '\xC0') << rt::cp850_to_utf8(rows[22]);
+        EXPECT_EQ(rows[22][79], '\xD9') << rt::cp850_to_utf8(rows[22]);
+        EXPECT_EQ(rows[22].substr(1, 78).find_first_not_of('\xC4'), std::string::npos) << rt::cp850_to_utf8(rows[22]);
+        EXPECT_EQ(rows[23].find_first_not_of(' '), std::string::npos) << rt::cp850_to_utf8(rows[23]);
+        common::FECHAJAN(3);
+    }
+}
+
 TEST_F(GridFaults, ThePaymentsLastCellLetsUpAndDownLeaveIt) {
     tb::Table& t = work_copy(6, {{{"I6_1", Value("DR A")}, {"I6_3", Value(10)}}, {{"I6_1", Value("DR B")}, {"I6_3", Value(10)}}});
     std::uint32_t on = 0;
@@ -209,6 +236,55 @@ TEST_F(GridFaults, TheDependantNumberIsPassedAndKeptForCodesWithoutAPerson) {
     EXPECT_EQ(editing, (std::vector<bool>{false, false}));
     EXPECT_EQ(t.get("I6_3").as_number(), 40);
     EXPECT_EQ(t.get("I6_6").as_number(), 0);
+}
+
+// The prompt for the dependant's number comes once each time the number is
+// edited on 0, and the number typed stays in its own cell: not taken as
+// the prompt's answer, never carried into the CPF/CNPJ or amount beside it.
+TEST_F(GridFaults, TheDependantNumberPromptComesOnceAndTheNumberStaysInItsCell) {
+    const std::string prompt = "Informe o Nro do Dependente/Alimentando conforme a relação.";
+    struct Case {
+        const char* name;
+        int code;                  // the row's payment code
+        std::vector<int> keys;     // from the number's cell
+        int prompts;
+        double number;             // stored
+        bool editing_elsewhere;    // an entry open on another cell afterwards
+    };
+    const std::vector<Case> cases = {
+        {"0 confirmed with Enter", 10, {key::ENTER, key::ENTER, key::ENTER}, 1, 0, false},
+        {"the number typed, then Enter", 10, {'1', key::ENTER, key::ENTER}, 1, 1, false},
+        {"a number on a code without a person", 40, {'1'}, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tables::ws().close_all();
+        term->snapshots.clear();
+        common::Global{"QTD_DEP"}.set(Value(1));
+        std::filesystem::remove(declaration::work_file(6) + ".dbf");
+        tb::Table& t = work_copy(6, {{{"I6_1", Value("CLINICA")}, {"I6_3", Value(c.code)}}});
+        work_copy(3, {{{"NRODEPEN", Value(1)}, {"NOMEDEPEN", Value("ANA")}, {"CODIDEPEN", Value(21)}}});
+        tables::ws().select(26);
+        bool editing = false;
+        rt::SETKEY(kLook, [&] { editing = rt::current_get() != nullptr; });
+        keys({key::RIGHT, key::RIGHT});
+        for (const int k : c.keys) keys({k});
+        keys({kLook, key::ESC});
+        EDITA(4);
+        rt::SETKEY(kLook, {});
+        int shown = 0;
+        bool before = false;
+        for (const std::string& shot : term->snapshots) {
+            const bool now = shot.find(prompt) != std::string::npos;
+            shown += now && !before ? 1 : 0;
+            before = now;
+        }
+        EXPECT_EQ(shown, c.prompts);
+        t.go_top();
+        EXPECT_EQ(t.get("I6_6").as_number(), c.number);
+        EXPECT_EQ(rt::TRIM(t.get("I6_2").as_string()), "");
+        EXPECT_EQ(editing, c.editing_elsewhere);
+    }
 }
 
 TEST_F(GridFaults, TheMonthGridLeavesNothingOfItselfOnTheListItWasOpenedFrom) {
@@ -571,7 +647,8 @@ TEST_F(GridFaults, ACodesMeaningUnderItsCellIsAWholeBoxOnTheScreen) {
 
 // A code typed on the blank line makes its row: the meaning under the cell
 // keeps its words while the grid draws the new row, also when the grid
-// stands panned to its last columns, and the cursor stays on the row.
+// stands panned to its last columns, the cursor stays on the row and the
+// code in its cell.
 TEST_F(GridFaults, ACodesMeaningTypedOnTheBlankLineKeepsItsWords) {
     common::Global{"QTD_DEP"}.set(Value(0));
     common::Global{"DESPALIM"}.set(Value(0));
@@ -590,6 +667,10 @@ TEST_F(GridFaults, ACodesMeaningTypedOnTheBlankLineKeepsItsWords) {
         });
         ASSERT_NE(shot, term->snapshots.end()) << term->all_snapshots();
         EXPECT_NE(shot->find("cursor at 9,"), std::string::npos) << *shot;
+        // The long meaning's box lies below the row: the code stays in sight.
+        const std::vector<std::string> rows = test_support::RecordingBackend::rows_of(*shot);
+        ASSERT_EQ(rows.size(), 25u);
+        EXPECT_NE(rows[9].find("40 │ 0 │"), std::string::npos) << rows[9];
     }
 }
 

@@ -47,6 +47,39 @@ TEST_F(OfficeGrids, AnEntryTypedIntoTheEntriesGridCarriesTheTaxpayer) {
     EXPECT_EQ(entries.get("CPF").as_string(), "12345678909");
 }
 
+// The office's lists say "Esc termina": one Esc ends them, also right after
+// an Enter opened a cell, and the cell keeps its value.
+TEST_F(OfficeGrids, OneEscEndsAnOfficeListAfterAnEnterInACell) {
+    struct Case {
+        int grid, area, table;
+        const char* field;
+        rt::Value kept;
+    };
+    const Case cases[] = {{40, 50, 50, "SELEC", rt::Value("S")},
+                          {51, 9, 9, "IMPRE", rt::Value("N")},
+                          {53, 9, 9, "IMPRE", rt::Value("S")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.grid);
+        tables::ws().close_all();
+        std::filesystem::remove(client + "work" + std::to_string(c.area) + ".dbf");
+        rt::table::Table& t = table(c.area, *tables::schema_of(c.table),
+                                    {{{c.grid == 40 ? "DIRETOR" : "CPF", rt::Value(c.grid == 40 ? root : "11144477735")},
+                                      {c.field, c.kept}}});
+        tables::ws().select(c.area);
+        constexpr int kLook = 500;
+        bool still_open = false;
+        rt::SETKEY(kLook, [&] { still_open = true; });
+        keys({key::ENTER, key::ESC, kLook});
+        EDITA(c.grid);
+        rt::SETKEY(kLook, {});
+        EXPECT_FALSE(still_open);
+        EXPECT_EQ(term->pending(), 1u);
+        while (term->pending() > 0) term->read_key(0);
+        t.go_top();
+        EXPECT_EQ(t.get(c.field).as_string(), c.kept.as_string());
+    }
+}
+
 // A folder longer than the list keeps is refused naming the limit and kept
 // for correction, never cut into another folder's name.
 TEST_F(OfficeGrids, AFolderLongerThanTheListKeepsIsRefused) {
@@ -68,7 +101,7 @@ TEST_F(OfficeGrids, OnlyANamedFolderIsSelectedAndTheMarkMovesOnScreen) {
     const std::string other = root + "/outra";
     std::filesystem::create_directories(other);
     tb::Table& list = table(50, *tables::schema_of(50), {{{"DIRETOR", rt::Value(root)}, {"SELEC", rt::Value("S")}}});
-    keys({key::DOWN, 'S', key::ENTER, key::ESC, key::ESC});
+    keys({key::DOWN, 'S', key::ENTER, key::ESC});
     EDITA(40);
     EXPECT_TRUE(term->showed("É necessário preencher o nome do diretório")) << term->all_snapshots();
     ASSERT_EQ(list.lastrec(), 1u);
