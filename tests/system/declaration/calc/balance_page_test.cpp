@@ -33,6 +33,15 @@ protected:
         scope_.reset();
         FoldersTest::TearDown();
     }
+    using Rows = std::vector<std::pair<std::string, double>>;
+    // The detail list as the last Alt+F key left it: text and amount.
+    static Rows detail_rows() {
+        tb::Table& d = *tables::ws().table(68);
+        Rows rows;
+        for (d.go_top(); !d.eof(); d.skip())
+            rows.emplace_back(rt::cp850_to_utf8(rt::TRIM(d.get("DESCRICAO").as_string())), d.get("VALORDOC").as_number());
+        return rows;
+    }
     std::unique_ptr<rt::DeclarationScope> scope_;
 };
 
@@ -206,10 +215,8 @@ TEST_F(BalancePage, CapitalGainsListNamesEachCostParcel) {
     set_amount("CUSTOANO", 100.0);
     set_amount("CUSTOANT", 50.0);
     EXPECT_TRUE(B_DETAL(6));
-    tb::Table& d = *tables::ws().table(68);
-    std::vector<std::pair<std::string, double>> rows;
-    for (d.go_top(); !d.eof(); d.skip()) rows.emplace_back(rt::TRIM(d.get("DESCRICAO").as_string()), d.get("VALORDOC").as_number());
-    const std::vector<std::pair<std::string, double>> head{
+    const Rows rows = detail_rows();
+    const Rows head{
         {"CASA NA PRAIA", 300}, {"TERRENO", 300}, {"Total das entradas no Ganho de Capital", 600},
         {"CASA NA PRAIA Em " + rt::DTOC(rt::STOD("20110301")), 100}, {"Total do custo no ano dos Bens Vendidos", 100},
         {"CASA NA PRAIA Em " + rt::DTOC(rt::STOD("20050101")), 50}, {"Total do custo dos Bens Baixados", 50}};
@@ -234,22 +241,17 @@ TEST_F(BalancePage, SpouseListFollowsTheSpousesModelAndWhereItsValuesCameFrom) {
         set_amount("I9_2", 950.0);
         set_amount("I9_3", 900.0);
         EXPECT_TRUE(B_DETAL(5));
-        tb::Table& d = *tables::ws().table(68);
-        std::vector<std::pair<std::string, double>> rows;
-        for (d.go_top(); !d.eof(); d.skip())
-            rows.emplace_back(rt::cp850_to_utf8(rt::TRIM(d.get("DESCRICAO").as_string())), d.get("VALORDOC").as_number());
-        const std::vector<std::pair<std::string, double>> expected{
+        const Rows expected{
             {"Base de cálculo do cônjuge", 1000}, {c.tax_line, -100}, {"Rendimentos isentos do cônjuge", 50},
             {"Total rendimento oficial do conjuge", 950}, {c.balance_line, 900},
             {"Diferença entre Rendimento e Saldo", -50}};
-        EXPECT_EQ(rows, expected) << c.model;
+        EXPECT_EQ(detail_rows(), expected) << c.model;
     }
 }
 
 // Alt+F9 lists what makes the line "Despesas declaradas" of the model in
 // force, and adds up to it.
 TEST_F(BalancePage, ExpensesListAddsUpToTheLineItExplains) {
-    using Rows = std::vector<std::pair<std::string, double>>;
     struct Case {
         const char* model;
         Rows rows;
@@ -273,11 +275,7 @@ TEST_F(BalancePage, ExpensesListAddsUpToTheLineItExplains) {
     for (const auto& c : cases) {
         set_value("USAPADRAO", rt::Value(c.model));
         EXPECT_TRUE(B_DETAL(9));
-        tb::Table& d = *tables::ws().table(68);
-        Rows rows;
-        for (d.go_top(); !d.eof(); d.skip())
-            rows.emplace_back(rt::cp850_to_utf8(rt::TRIM(d.get("DESCRICAO").as_string())), d.get("VALORDOC").as_number());
-        EXPECT_EQ(rows, c.rows) << c.model;
+        EXPECT_EQ(detail_rows(), c.rows) << c.model;
     }
 }
 
