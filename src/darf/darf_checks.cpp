@@ -97,6 +97,16 @@ bool VEATRASO() {
     return paid.year() > due.year() || paid > due;
 }
 
+bool first_workday_check() {
+    const rt::Date due = date("DF_VCTO"), day = date("DDATAUTIL");
+    if (day.empty() || day <= due) {
+        refuse("O 1o dia útil deve ser maior que "_cp + rt::DTOC(due));
+        return false;
+    }
+    CALCJU(1, 1);
+    return true;
+}
+
 bool VE_MPAG(int nMonth) {
     if (nMonth < 1 || nMonth > 12) return false;
     set("DF_VCTO", rt::Value(ULTIMO_DIA(nMonth, kBaseYear)));

@@ -8,6 +8,9 @@ namespace qv::darf {
 bool VALI_DATA(int nQuota, int nField);
 // The payment is after the due date.
 bool VEATRASO();
+// The first working day after the due date, typed for a late payment: a
+// day after the due date, then the charges follow it.
+bool first_workday_check();
 bool VE_MPAG(int nMonth);
 bool VE_MPG2(int nFirst, int nLast);
 bool CONF_QUOT();

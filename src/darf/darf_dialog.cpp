@@ -184,10 +184,7 @@ bool edit_slip(int k, int n) {
     }
     rt::at_get(kDueRow, kValueCol, "M->DF_VCTO", "@d").valid([n] { return VALI_DATA(n, 1); });
     rt::at_get(kDueRow, kChargesCol + 21, "M->DF_PGTO", "@d").valid([n] { return VALI_DATA(n, 2); });
-    rt::at_get(kWorkdayRow, kValueCol, "M->DDATAUTIL", "@d").when([] { return VEATRASO(); }).valid([] {
-        CALCJU(1, 1);
-        return true;
-    });
+    rt::at_get(kWorkdayRow, kValueCol, "M->DDATAUTIL", "@d").when([] { return VEATRASO(); }).valid(first_workday_check);
     if (k == kFree) {
         rt::at_get(kLinesRow, kChargesCol + 18, "M->IMPO_REAL", "@Ez 99,999,999.99").valid([] {
             CALCJU(1);
@@ -226,6 +223,7 @@ Step run_kind() {
         blank_free_slip();
         set_slip_number(1);
     }
+    if (k <= kLateFiling) blank_values();
     while (k <= kLateFiling) {
         if (!ask_numbers(k, several)) return Step::KindMenu;
         if (BUS_IMPO(first_number(k), k, kInteractive)) {

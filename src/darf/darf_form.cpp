@@ -81,6 +81,21 @@ void show_charges() {
     rt::at_say(kLinesRow + 3, amount, amount_text(number("VAL_TOTAL")));
 }
 
+void blank_values() {
+    const std::string date(10, ' ');
+    rt::at_say(kPeriodRow, kValueCol, date);
+    rt::at_say(kPeriodRow, kChargesCol + kDateLabelWidth, std::string(4, ' '));
+    rt::at_say(kDueRow, kValueCol, date);
+    rt::at_say(kWorkdayRow, kValueCol, date);
+    for (int i = 0; i < kSlipTextLines; ++i) rt::at_say(kLinesRow + i, 3, std::string(kSlipTextWidth, ' '));
+    const int rate = kChargesCol + kRateOffset, amount = kChargesCol + kAmountOffset;
+    const std::string blank_amount(amount_text(0).size(), ' ');
+    for (int i = 0; i < 4; ++i) {
+        if (i == 1 || i == 2) rt::at_say(kLinesRow + i, rate, std::string(amount - rate, ' '));
+        rt::at_say(kLinesRow + i, amount, blank_amount);
+    }
+}
+
 int pick(std::string_view painter, int number, int initial) {
     const declaration::DialogFrame* dialog = declaration::dialog_frame(painter, number);
     if (dialog == nullptr) return 0;

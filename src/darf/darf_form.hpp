@@ -26,6 +26,9 @@ void close_form();
 void show_form();
 // Principal, fine, interest and total.
 void show_charges();
+// The slip's values taken off the form (the payment date stays) while the
+// next slip is asked for.
+void blank_values();
 // The five text lines of the slip.
 void show_lines();
 // The choice among the items of a dialog's frame (MTELA13 7 the kind of

@@ -140,7 +140,9 @@ void FAZ_DARF() {
         if (k != kFree && !BUS_IMPO(n, k, kSilent)) continue;
         set_slip_number(n);
         PREENCHE(n);
-        CALCJU(2, 1);
+        // A free slip's rates are the clerk's, as the form confirmed them;
+        // the others follow the dates.
+        CALCJU(2, k == kFree ? 0 : 1);
         for (int copy = 0; copy < slip_copies(); ++copy) IMPRDARF();
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/amounts.hpp"
 #include "common/calendar_names.hpp"
 #include "darf/darf_charges.hpp"
 #include "darf/darf_dates.hpp"
@@ -50,11 +51,18 @@ void carne_leao_lines(std::array<std::string, 5>& l, const SlipFigures& f) {
 }
 
 void late_filing_lines(std::array<std::string, 5>& l, const SlipFigures& f) {
-    const double cap = f.tax_due * kLateFilingCap / 100.0;
+    // The cap as the fine takes it: cut to cents.
+    const double cap = common::DESPREZA(f.tax_due * kLateFilingCap / 100.0);
     l[0] = "Multa maxima pelo atraso " + rt::TRANSFORM(rt::Value(cap), "@EZ 999,999.99");
     l[1] = "Multa minima pelo atraso     165,74";
-    l[2] = rt::STRZERO(f.months_late, 2) + " mes" + (f.months_late == 1 ? "  " : "es") + " de atraso  = " +
-           amount_text(late_filing_months_fine(f.tax_due, f.months_late));
+    // The count in two digits, or whole beyond 99 months, taking the room
+    // of the fine's leading blanks.
+    const std::string count = f.months_late > 99 ? std::to_string(f.months_late) : rt::STRZERO(f.months_late, 2);
+    const std::string head = count + " mes" + (f.months_late == 1 ? "  " : "es") + " de atraso  = ";
+    std::string fine = amount_text(late_filing_months_fine(f.tax_due, f.months_late));
+    const std::size_t width = head.size() + fine.size(), room = kSlipTextWidth;
+    if (width > room) fine.erase(0, std::min(width - room, fine.find_first_not_of(' ')));
+    l[2] = head + fine;
     l[3] = "Valor da multa........" + amount_text(f.principal);
     l[4] = "Multa pelo atraso na entrega       ";
 }

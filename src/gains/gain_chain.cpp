@@ -105,11 +105,7 @@ void earlier_sale(Gain& g) {
 void real_estate_chain(Gain& g, std::vector<Parcel>& parcels) {
     const double total = live_total(parcels);
     g.cost = g.in_parcels ? total : g.typed_cost;
-    g.result_i = g.sale - g.cost;
-    if (is_exchange_with_payment(g.nature)) {
-        const double share = round8(ratio(g.sale, g.cost + g.sale));
-        g.result_i = g.sale - cut2(g.cost * share);
-    }
+    g.result_i = result_one(g);
     clear_reductions(g, parcels);
     if (g.exempt) {
         exempt_result(g);
@@ -162,6 +158,14 @@ void other_chain(Gain& g, std::vector<Parcel>& parcels) {
 
 bool is_exchange_with_payment(const std::string& nature) {
     return rt::UPPER(rt::ALLTRIM(nature)) == "PERMUTA COM TORNA";
+}
+
+double result_one(const Gain& g) {
+    if (g.kind == RealEstate && is_exchange_with_payment(g.nature)) {
+        const double share = round8(ratio(g.sale, g.cost + g.sale));
+        return g.sale - cut2(g.cost * share);
+    }
+    return g.sale - g.cost;
 }
 
 int FPER_RED(const Gain& g, rt::Date parcel_date, ParcelNotes& notes) {

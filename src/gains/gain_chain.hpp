@@ -90,6 +90,10 @@ struct Deferral {
 };
 Deferral SOMADIFE(Gain& g);
 
+// Result I of the sale and the cost in use: the sale less the cost, or, for
+// real estate exchanged with a payment, less the cost of the share sold.
+double result_one(const Gain& g);
+
 // True when the nature is an exchange with a cash payment.
 bool is_exchange_with_payment(const std::string& nature);
 

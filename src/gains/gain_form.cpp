@@ -267,6 +267,9 @@ rt::Value sum_of(const char* prefix) {
 void open_gain(int gain) {
     rt::table::Table& t = *gains_table();
     row_to_variables(t);
+    // Result I is not kept in the row: it is the gain's own, worked out from
+    // the row, never what the form last showed.
+    set("RESUL_I", rt::Value(result_one(gain_from_variables())));
     month_totals_to_matrix();
     set("ART31", rt::Value(number("PERART31") > 0 ? "S" : ""));
     set("LEHTORNA", rt::Value(is_exchange_with_payment(common::Global{"NATUOPER"}.text())));

@@ -25,7 +25,11 @@ double sum(std::initializer_list<const char*> names) {
 
 double VE_SALDO() {
     const double spouse_extra = amount("I9_3") - amount("I9_2");
+    // The income may have changed since the tax page was last shown (a
+    // rural result turned into a loss): the simplified model's discount
+    // follows it here, as the expenses counted below take it.
     FI13_08();
+    if (simplified_model()) set_amount("DESPADRAO", standard_discount());
     const double future_gains = is("SOMAG", 'N') ? 0.0 : amount("VALFUTUR");
     const double income = amount("I9_2") + spouse_extra +
         sum({"I10_2", "EMPREST", "EMPRUR", "OUTREC", "ENTRADGP"}) - amount("ISENTNAO") +

@@ -185,15 +185,20 @@ void payment_rules() {
         const int person = code_of(r, "I6_6");
         const std::string number = trimmed(r, "I6_2");
         const std::string suffix = " cod. " + rt::STRZERO(code, 2);
+        // The domestic employee's row keeps the NIT where other payments keep
+        // the beneficiary's CPF or CNPJ, and the employee's CPF apart (its
+        // digits checked as it is typed): each missing one is named by its
+        // own rule, not as a beneficiary's number.
+        const bool domestic = code == 50;
         if (blank(r, "I6_1")) MARCAERRO(18);
-        if (number.empty() && !one_of(code, {2, 15, 16, 17, 18, 19, 20, 22})) MARCAERRO(19);
+        if (number.empty() && !domestic && !one_of(code, {2, 15, 16, 17, 18, 19, 20, 22})) MARCAERRO(19);
         if (one_of(code, {1, 21, 26, 36, 38, 40, 41, 42, 43, 71, 98}) && number.size() != 18) MARCAERRO(61, suffix);
-        if (one_of(code, {9, 10, 11, 12, 13, 14, 30, 31, 33, 34, 50, 66, 70, 76, 80, 81, 91, 93, 94}) &&
+        if (one_of(code, {9, 10, 11, 12, 13, 14, 30, 31, 33, 34, 66, 70, 76, 80, 81, 91, 93, 94}) &&
             number.size() != 14)
             MARCAERRO(62, suffix);
         // Once per payment: the employee's registration is one fault.
-        if (code == 50 && blank(r, "I6_7")) MARCAERRO(59);
-        if (code == 50 && number.empty()) MARCAERRO(30);
+        if (domestic && number.empty()) MARCAERRO(59);
+        if (domestic && blank(r, "I6_7")) MARCAERRO(30);
         if (code == 0) MARCAERRO(31);
         if (field_number(r, "I6_4") == 0.0 && field_number(r, "I6_5") == 0.0) MARCAERRO(27);
         if (code >= 30 && code <= 34) {

@@ -7,6 +7,7 @@
 
 #include "common/globals.hpp"
 #include "runtime/core/functions.hpp"
+#include "runtime/core/text.hpp"
 #include "runtime/core/varstore.hpp"
 #include "tables/state.hpp"
 
@@ -87,6 +88,8 @@ double element(std::string_view name, int index) {
 double divide(double a, double b) { return b == 0.0 ? 0.0 : a / b; }
 
 double no_negative_zero(double v) { return v == 0.0 ? 0.0 : v; }
+
+double to_cents(double v) { return no_negative_zero(rt::ROUND(v, 2)); }
 
 void for_each_row(int area, const std::function<void(rt::table::Table&)>& visit) {
     auto& ws = tables::ws();

@@ -31,6 +31,9 @@ double element(std::string_view name, int index);
 double divide(double a, double b);
 // Amounts never show as -0.00.
 double no_negative_zero(double v);
+// An amount brought to cents as it is stored or shown: rounded, half away
+// from zero (where an amount is cut instead, DESPREZA says so).
+double to_cents(double v);
 
 // Visits every record of a work area from the top (none when the area is
 // empty), keeping the area's position and the selected area.

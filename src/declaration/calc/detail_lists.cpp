@@ -11,6 +11,7 @@
 #include "common/calendar_names.hpp"
 #include "common/globals.hpp"
 #include "common/messages.hpp"
+#include "declaration/calc/balance_page.hpp"
 #include "declaration/calc/declaration_values.hpp"
 #include "declaration/calc/patrimonial_variation.hpp"
 #include "runtime/core/cp850.hpp"
@@ -260,16 +261,29 @@ bool taxes() {
     return d.show(0);
 }
 
+// The composition of the balance's "Despesas declaradas" line in the
+// model in force: the standard discount and the personal expenses, or the
+// official social security, the cash book, the dependants (complete model)
+// and the payments declared. The rows add up to the line; payments of codes
+// no row names stand together at the end.
 bool expenses() {
     Detail d;
     g_open = &d;
-    lines(d, {{"Valor do abatimento Padrão", "DESPADRAO"}, {"Contribuição previdenciária Oficial", "I13_09"},
-              {"Contribuição previdenciária RAA", "I13_10"}, {"Contribuição previdenciária Privada", "I13_11T"},
-              {"Livro Caixa", "I13_18"}, {"Abatimento com Dependentes", "I13_12"}},
-          true);
-    const double total = POERESTO(d.sum(), 1);
+    const bool simplified = is("USAPADRAO", 'S');
+    if (simplified && is("SO_SIMPLES", 'S')) {
+        d.item("Valor do abatimento Padrão", amount("DESPADRAO"), true);
+        POERESTO(0, 0);
+    } else {
+        lines(d, {{"Contribuição previdenciária Oficial", "I13_09"}, {"Contribuição previdenciária Privada", "I13_11T"},
+                  {"Livro Caixa", "I13_18"}},
+              true);
+        if (!simplified) d.item("Abatimento com Dependentes", amount("I13_12"), true);
+        POERESTO(0, 1);
+    }
     g_open = nullptr;
-    d.total("Total das despesas declaradas", total, true);
+    const double line = declared_expenses();
+    d.item("Demais pagamentos declarados", to_cents(line - d.sum()), true);
+    d.total("Total das despesas declaradas", line, true);
     return d.show(0);
 }
 
@@ -278,12 +292,15 @@ bool expenses() {
 double POERESTO(double total, int mode) {
     if (!g_open) return total;
     const double before = g_open->sum();
-    if (mode == 1)
-        lines(*g_open, {{"Despesas com instrução", "I13_13T"}, {"Despesas médicas e/ou hospitalares", "I13_14"},
-                        {"Pensão alimentícia judicial", "I13_15"}, {"Pensão alimentícia Cartório", "I13_16"},
-                        {"Pensão alimentícia RAA", "I13_17"}, {"Doações e incentivos a cultura", "I13_22T"},
-                        {"Doações e incentivos a criança", "I13_22C"}, {"Salário Anual do Empregado+INSS", "NTOTEMPREG"}},
+    if (mode == 1) {
+        // What was paid: the medical expenses before their reimbursement.
+        lines(*g_open, {{"Despesas com instrução", "I13_13T"}}, true);
+        g_open->item("Despesas médicas e/ou hospitalares", amount("I13_14") + amount("I13_14D"), true);
+        lines(*g_open, {{"Pensão alimentícia judicial", "I13_15"}, {"Pensão alimentícia Cartório", "I13_16"},
+                        {"Doações e incentivos a cultura", "I13_22T"}, {"Doações e incentivos a criança", "I13_22C"},
+                        {"Salário Anual do Empregado+INSS", "NTOTEMPREG"}},
               true);
+    }
     lines(*g_open, {{"Doações a Partidos/Candidatos Políticos", "NPARTIDO"}, {"Advogados, Engenheiros etc", "NADVOGADO"},
                     {"Aluguéis e Arrendamentos rurais", "NALUGUEL"}, {"Outros", "NOUTROS"},
                     {"Doações em espécie ou Bens", "NDOABENS"}, {"Valor usado para ajustes no caixa", "NAJUSTE"}},

@@ -27,7 +27,7 @@ ForeignTaxLimit foreign_tax_limit() {
     // its own incentives and domestic employee's social security, plus the
     // tax on cumulative income; only the foreign income differs.
     const double income = amount("I13_08") - (amount("I13_49") + amount("I13_50"));
-    const double pension = std::min(amount("I13_11T"), income * 0.12);
+    const double pension = std::min(amount("I13_11T"), pension_limit(income));
     double deductions = pension;
     for (const char* n : {"I13_09", "I13_10", "I13_12", "I13_13", "I13_14", "I13_15", "I13_16", "I13_17", "I13_18"})
         deductions += amount(n);

@@ -25,8 +25,8 @@ struct Totals {
 
 // The domestic employee's salary estimated from the contribution (12 %).
 double salary_estimate(double paid, double not_deductible) {
-    if (paid == 0.0 && not_deductible > 0.0) return not_deductible / 0.12 + not_deductible;
-    return paid / 0.12 + paid;
+    if (paid == 0.0 && not_deductible > 0.0) return to_cents(not_deductible / 0.12 + not_deductible);
+    return to_cents(paid / 0.12 + paid);
 }
 
 void add_row(Totals& s, int code, double paid, double not_deductible) {

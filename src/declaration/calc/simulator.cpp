@@ -1,14 +1,15 @@
 #include "declaration/calc/simulator.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
-#include "common/amounts.hpp"
 #include "common/avisosn.hpp"
 #include "common/globals.hpp"
 #include "common/windows.hpp"
 #include "declaration/calc/declaration_values.hpp"
+#include "declaration/calc/summary_lines.hpp"
 #include "declaration/calc/tax_table.hpp"
 #include "declaration/entry/frame_painter.hpp"
 #include "declaration/entry/mtela1_frames.hpp"
@@ -53,18 +54,49 @@ bool refund_too_large(std::string_view text_before) {
     return true;
 }
 
-// The income of the complete model whose tax is `tax`, with deductions D.
-double complete_income(double tax, double deductions) {
+// The base whose tax is `tax`: the band's own inverse, on cents; a tax of
+// nothing is the top of the exempt band.
+double base_of_tax(double tax) {
     for (const Band& b : kBandsFromTop) {
-        const double income = (tax + amount(b.deduction) + deductions * b.rate) / b.rate;
-        if (b.rate == 0.075 || same_tax(annual_tax(income - deductions), tax)) return income;
+        const double base = to_cents((tax + amount(b.deduction)) / b.rate);
+        if (b.rate == 0.075 || same_tax(annual_tax(base), tax)) return base;
     }
     return 0.0;
 }
 
+// The tax before the incentives whose tax after them is `after`: the least
+// tax on cents that leaves it, the incentives' limits following the tax.
+double tax_before_incentives(double after) {
+    const auto left = [](double tax) { return tax - incentives_allowed(tax).total(tax); };
+    long low = std::lround(after * 100), high = std::lround(after / 0.94 * 100) + 1;
+    while (low < high) {
+        const long mid = (low + high) / 2;
+        if (left(mid / 100.0) < after - 0.005) low = mid + 1;
+        else high = mid;
+    }
+    return low / 100.0;
+}
+
+// The taxable income whose base is `base`: the pension counts whole while
+// it is within 12 % of that income, else the 12 % follows the income.
+double income_of_base(double base) {
+    const double others = amount("I13_19") - amount("I13_11");
+    const double whole = base + others + amount("I13_11T");
+    if (amount("I13_11T") <= pension_limit(whole)) return whole;
+    return to_cents((base + others) / 0.88);
+}
+
+// The balance the complete chain gives for a taxable income, the
+// declaration's other lines as they stand (negative: a refund).
+double complete_balance(double income) {
+    const double deductions = amount("I13_19") - amount("I13_11") + std::min(amount("I13_11T"), pension_limit(income));
+    const double tax = CALC_IMPOS(kAnnualTable, std::max(income - deductions, 0.0), "nLeao", 12);
+    return to_cents(total_tax_due(tax) - amount("I13_35"));
+}
+
 double new_deduction_tax() {
     const double tax = CALC_IMPOS(kAnnualTable, amount("I13_20") - amount("NSDEDUCAO"), "nImpo", 12);
-    const double incentive = std::min(amount("I13_22T"), tax * 0.06);
+    const double incentive = std::min(amount("I13_22T"), to_cents(tax * 0.06));
     return tax - incentive - amount("I13_35") - amount("I13_24");
 }
 
@@ -78,21 +110,19 @@ double simplified_income(double tax) {
     return 0.0;
 }
 
+// The income that, through the complete chain, gives the balance asked:
+// each line taken back to the one before it (the domestic employee's
+// social security, the incentives, the table, the deductions), then the
+// cent that gives the balance exactly.
 double complete_model_income() {
-    double tax = amount("NSIMPOSTO") + amount("I13_35");
-    const double incentive = std::min(amount("I13_22T"), tax * 0.06) * 1.06;
-    tax += common::DESPREZA(incentive);
-    const double others = amount("I13_19") - amount("I13_11");
-    if (amount("I13_11") == 0.0) return complete_income(tax, amount("I13_19"));
-    // The pension deduction depends on the income sought: repeat until the
-    // 12 % limit settles.
-    double extra = 0.0, income = 0.0;
-    for (int round = 0; round < kMostRounds; ++round) {
-        income = complete_income(tax, others + extra);
-        const double limit = (income + others) * 0.12;
-        if (amount("I13_11T") < limit) return complete_income(tax, others + amount("I13_11T"));
-        if (extra == limit) return income;
-        extra = limit;
+    const double asked = amount("NSIMPOSTO");
+    const double due = std::max(asked + amount("I13_35") - amount("I13_25"), 0.0);
+    const double after_incentives = due + std::min(amount("I13_24T"), amount("NMAXINSS"));
+    double income = income_of_base(base_of_tax(tax_before_incentives(after_incentives)));
+    for (int step = 0; step < kMostRounds; ++step) {
+        const double balance = complete_balance(income);
+        if (same_tax(balance, asked)) break;
+        income = to_cents(income + (balance < asked ? 0.01 : -0.01));
     }
     return income;
 }

@@ -22,8 +22,10 @@ double sum_of(std::initializer_list<const char*> names) {
 
 std::string two_digits(int n) { return rt::STRZERO(n, 2); }
 
+// A line is stored on cents, and the next line is computed from what it
+// stores: the balance split in quotas is the balance shown.
 double assign(std::string_view line, double value) {
-    set_amount(line, value);
+    set_amount(line, to_cents(value));
     return amount(line);
 }
 
@@ -31,7 +33,9 @@ double assign(std::string_view line, double value) {
 
 bool simplified_model() { return is("USAPADRAO", 'S'); }
 
-double standard_discount() { return std::min(amount("I13_08") * 0.20, amount("NDESCPRAD")); }
+double standard_discount() { return std::min(to_cents(amount("I13_08") * 0.20), amount("NDESCPRAD")); }
+
+double pension_limit(double income) { return to_cents(income * 0.12); }
 
 void set_model_discount() { set_amount("DESPADRAO", simplified_model() ? standard_discount() : 0.0); }
 
@@ -41,7 +45,7 @@ double FI13_08() {
 }
 
 double FI13_11() {
-    const double limit = amount("I13_08") * 0.12;
+    const double limit = pension_limit(amount("I13_08"));
     set_amount("NLIMPREV", limit);
     return assign("I13_11", std::min(amount("I13_11T"), limit));
 }
@@ -97,16 +101,16 @@ bool FI13_20(int nShow) {
         }
     }
     set_amount("DESCON", deduction);
-    set_amount("I13_20", std::max(income - deduction, 0.0));
+    assign("I13_20", std::max(income - deduction, 0.0));
     return true;
 }
 
 double Incentives::total(double tax) const { return std::min(general + culture, tax); }
 
 Incentives incentives_allowed(double tax) {
-    const double overall = tax * 0.06;
+    const double overall = to_cents(tax * 0.06);
     const double general = std::min(amount("I13_22T"), overall);
-    const double sub_limit = std::min(tax * 0.03, overall - general);
+    const double sub_limit = std::min(to_cents(tax * 0.03), overall - general);
     return {general, std::min(amount("I13_22C"), sub_limit)};
 }
 
@@ -160,7 +164,7 @@ double FI13_35(int /*nShow*/) {
 }
 
 double FI13_3526(int /*nShow*/) {
-    const double balance = amount("I13_26") - amount("I13_35");
+    const double balance = to_cents(amount("I13_26") - amount("I13_35"));
     set_amount("IMPPGRE", balance);
     set_amount("I13_36", balance > 0.0 ? balance : 0.0);
     set_amount("I13_38", balance < 0.0 ? -balance : 0.0);

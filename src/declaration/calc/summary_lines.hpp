@@ -22,6 +22,8 @@ bool SOMA_TRIBENAO(int nShow);
 
 // The standard discount: 20 % of the taxable income, at most NDESCPRAD.
 double standard_discount();
+// The deductible private pension's limit: 12 % of the taxable income.
+double pension_limit(double income);
 bool simplified_model();   // USAPADRAO "S"
 // DESPADRAO as the model takes it: the standard discount in the simplified
 // model, none in the complete one (as the tax page leaves it once shown).

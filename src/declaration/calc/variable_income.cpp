@@ -41,8 +41,6 @@ const char* const kFundLabels[kFundRows] = {"01.Valor do Investimento       ", "
                                             "03.BASE DE CALCULO             ", "04.Prejuizo a compensar        ",
                                             "05.Imposto                (20%)", "06.Imposto Pago                "};
 
-double cents(double v) { return std::round(v * 100) / 100; }
-
 bool funds(std::string_view kind) { return kind == "3"; }
 std::string current_kind() {
     const std::string k = rt::ALLTRIM(common::Global{"DAY_TRADE"}.text("1"));
@@ -102,6 +100,26 @@ bool variable_income_row(rt::table::Table& t) {
     return !t.deleted() && static_cast<int>(field_number(t, "TIPO_BEM")) == kVariableIncome;
 }
 
+// The month's consolidation is one for both statements. Its lines typed
+// or worked out in one statement belong to it, and the other shows them as
+// they stand there: the common operations' tax (18), Law 11.033 withholding
+// (24, and 25 carried into January) and tax paid (28); the day trade's tax
+// (19) and its withholding (21, and 22 carried into January). Empty for the
+// lines each statement works out alike.
+std::string_view owner_of(int number) {
+    switch (number) {
+        case 18: case 24: case 25: case 28: return "1";
+        case 19: case 21: case 22: return "2";
+        default: return {};
+    }
+}
+
+// A line of the consolidation that the other statement owns.
+bool owned_by_other(int number, std::string_view kind) {
+    const std::string_view owner = owner_of(number);
+    return !funds(kind) && !owner.empty() && owner != kind;
+}
+
 // Which statement row a stored row fills, 0 for none.
 int target_row(const StoredRow& r, std::string_view kind) {
     if (funds(kind)) {
@@ -110,8 +128,7 @@ int target_row(const StoredRow& r, std::string_view kind) {
     }
     if (r.kind == "3" || r.number < 1 || r.number > static_cast<int>(kOperationRows)) return 0;
     if (r.number <= 17) return r.kind == kind ? r.number : 0;
-    if (r.number == 19) return r.kind == "2" ? 19 : 0;
-    if (r.number == 24 || r.number == 28) return r.kind == kind && r.kind != "2" ? r.number : 0;
+    if (const std::string_view owner = owner_of(r.number); !owner.empty()) return r.kind == owner ? r.number : 0;
     return r.number;
 }
 
@@ -144,8 +161,8 @@ void settle_operations(Statement& s, bool day_trade) {
         if (m < 11) row(15)[m + 1] = result < 0 ? result : 0;
         row(16)[m] = result > 0 ? result : 0;
         row(17)[m] = result < 0 ? result : 0;
-        if (day_trade) row(19)[m] = cents(row(16)[m] * 0.20);
-        else row(18)[m] = cents(row(16)[m] * 0.15);
+        if (day_trade) row(19)[m] = to_cents(row(16)[m] * 0.20);
+        else row(18)[m] = to_cents(row(16)[m] * 0.15);
         row(20)[m] = row(18)[m] + row(19)[m];
         const double due = row(20)[m] - row(21)[m] - row(22)[m];
         row(23)[m] = due < 0 ? -due : 0;
@@ -173,7 +190,7 @@ void settle_funds(Statement& s) {
         s[2][m] = result < 0 ? 0 : result;
         s[3][m] = result < 0 ? result : 0;
         if (m < 11) s[1][m + 1] = result < 0 ? result : 0;
-        s[4][m] = cents(s[2][m] * 0.20);
+        s[4][m] = to_cents(s[2][m] * 0.20);
     }
 }
 
@@ -228,20 +245,25 @@ void GRAVA_RV() {
     for (t->go_top(); !t->eof(); t->skip()) {
         if (!variable_income_row(*t)) continue;
         const StoredRow r = stored(*t);
-        if (r.kind != kind) continue;
+        const bool own = r.kind == kind && !owned_by_other(r.number, kind);
+        // The other statement's line shown here goes back to its own rows.
+        const bool shown = owned_by_other(r.number, kind) && r.kind == owner_of(r.number);
+        if (r.kind != kind && !shown) continue;
         const std::size_t index = static_cast<std::size_t>(r.number - 1);
-        const bool keep = funds(kind) && r.number >= 1 && index < s.size() && has_value(s[index]) && !written[index];
+        const bool rewritten = (funds(kind) && own) || shown;
+        const bool keep = rewritten && r.number >= 1 && index < s.size() && has_value(s[index]) && !written[index];
         if (!keep) {
             remove_row(*t);
             continue;
         }
-        put_row(*t, r.number, kind, s[index]);
+        put_row(*t, r.number, r.kind, s[index]);
         written[index] = true;
     }
     for (std::size_t i = 0; i < s.size(); ++i) {
         const int number = static_cast<int>(i + 1);
         if (written[i] || !has_value(s[i]) || (kind == "2" && number == 27)) continue;
-        if (t->append_blank()) put_row(*t, number, kind, s[i]);
+        const std::string_view owner = owned_by_other(number, kind) ? owner_of(number) : std::string_view(kind);
+        if (t->append_blank()) put_row(*t, number, owner, s[i]);
     }
     if (saved) t->go_to(saved);
 }

@@ -7,6 +7,7 @@
 
 #include "darf/darf_charges.hpp"
 #include "darf/darf_checks.hpp"
+#include "darf/darf_dialog.hpp"
 #include "darf/darf_dates.hpp"
 #include "darf/darf_form.hpp"
 #include "darf/darf_principal.hpp"
@@ -15,6 +16,7 @@
 #include "darf/darf_state.hpp"
 #include "darf/darf_text.hpp"
 #include "darf/slip_layout.hpp"
+#include "runtime/core/clock.hpp"
 #include "runtime/os/print_device.hpp"
 #include "declaration/calc/declaration_values.hpp"
 #include "runtime/core/varstore.hpp"
@@ -195,13 +197,72 @@ TEST_F(DarfSlipTest, CarneLeaoOfNovemberPaidInJanuary) {
 }
 
 TEST_F(DarfSlipTest, LateFilingFineIsRaisedToTheMinimum) {
+    // Due 30/04/2012; paid in 2012 the months are the calendar's, in a later
+    // year the days after 01/05/2012 over 30: 3,044 days are 101 months.
+    const struct {
+        const char* paid;
+        const char* months_line;
+        double fine;
+    } cases[] = {{"29/06/2012", "02 meses de atraso  =         10,00", 165.74},
+                 {"31/08/2020", "101 meses de atraso  =       505,00", 100.00}};
     darf::set("I13_23", rt::Value(500.00));
-    ASSERT_TRUE(slip(1, kLateFiling, "29/06/2012"));
-    EXPECT_NEAR(number("VAL_TOTAL"), 165.74, 1e-9);
-    EXPECT_EQ(text("DF_CODIG"), "5320");
-    EXPECT_EQ(line(1), "Multa maxima pelo atraso     100,00");
-    EXPECT_EQ(line(3), "02 meses de atraso  =         10,00");
-    EXPECT_EQ(line(4), "Valor da multa........       165,74");
+    for (const auto& c : cases) {
+        ASSERT_TRUE(slip(1, kLateFiling, c.paid));
+        EXPECT_NEAR(number("VAL_TOTAL"), c.fine, 1e-9) << c.paid;
+        EXPECT_EQ(text("DF_CODIG"), "5320");
+        EXPECT_EQ(line(1), "Multa maxima pelo atraso     100,00");
+        EXPECT_EQ(line(3), c.months_line);
+    }
+    EXPECT_EQ(line(4), "Valor da multa........       100,00");
+}
+
+// Back at the kind menu ("Ignore") after a quota's slip, the next slip's
+// month is asked on a form that no longer holds the quota's figures.
+TEST_F(DarfSlipTest, NextSlipIsAskedForOnABlankForm) {
+    constexpr int kLook = 500;
+    darf::set("QUEDARF", rt::Value(kQuota));
+    darf::set("QUANTDARF", rt::Value(1));
+    darf::set("QUE_QUOTA", rt::Value(1));
+    std::vector<std::string> asked;
+    rt::SETKEY(kLook, [&] {
+        for (int row = kLinesRow; row < kLinesRow + 5; ++row) asked.push_back(term->text(row));
+    });
+    // Paid on 30/04/2012, the first quota's due date. The quota: kind, one
+    // slip, quota 1, due and payment dates, "Ignore"; then the carnê-leão's
+    // month, looked at and left.
+    rt::set_clock(d("20/04/2012"));
+    keys({13, 13, 13, 13, 13, 'I', rt::key::DOWN, 13, 13, kLook, rt::key::ESC, rt::key::ESC});
+    EXPECT_FALSE(DARF());
+    rt::SETKEY(kLook, {});
+    rt::reset_clock();
+    EXPECT_TRUE(term->showed("Pagto. da quota 1 de 6"));
+    ASSERT_EQ(asked.size(), 5u);
+    for (const std::string& row : asked) {
+        EXPECT_EQ(row.find("1.000,00"), std::string::npos) << row;
+        EXPECT_EQ(row.find("Pagto. da quota"), std::string::npos) << row;
+    }
+}
+
+// A free slip prints the charges the clerk confirmed on its form: principal
+// 950,00 paid before its due date, with an interest rate of 2 % typed.
+TEST_F(DarfSlipTest, FreeSlipPrintsTheChargesConfirmed) {
+    darf::set("QUEDARF", rt::Value(kFree));
+    darf::set("IMPO_REAL", rt::Value(950.00));
+    darf::set("DF_VCTO", rt::Value(d("31/08/2012")));
+    darf::set("DF_PGTO", rt::Value(d("29/06/2012")));
+    CALCJU(1, 1);
+    darf::set("DF_JURO", rt::Value(2.0));
+    ASSERT_TRUE(SO_JUROS());
+    EXPECT_NEAR(number("VAL_TOTAL"), 969.00, 1e-9);
+    test_support::TempFolder out;
+    ASSERT_TRUE(rt::os::printer().open(out.path() + "/darf.txt"));
+    darf::set("QLIN", rt::Value(0));
+    FAZ_DARF();
+    rt::os::printer().close();
+    std::ifstream in(out.path() + "/darf.txt", std::ios::binary);
+    const std::string printed{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(printed.find("|09-Valor dos juros             19,00|"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("|10-Valor Total                969,00|"), std::string::npos) << printed;
 }
 
 TEST_F(DarfSlipTest, PrintedSlipsWarnUnderTenReaisAndSkipAZeroPrincipal) {
@@ -237,6 +298,13 @@ TEST_F(DarfSlipTest, PaymentOnAWeekendOrBeforeTheFirstWorkingDayIsRefused) {
     darf::set("DF_PGTO", rt::Value(d("18/06/2012")));
     EXPECT_TRUE(VALI_DATA(1, 2));
     EXPECT_TRUE(VEATRASO());
+    // The first working day after the due date is after it.
+    for (const auto& [day, accepted] : {std::pair{"28/12/2011", false}, {"29/12/2011", false}, {"30/12/2011", true}}) {
+        darf::set("DDATAUTIL", rt::Value(d(day)));
+        keys({13});
+        EXPECT_EQ(first_workday_check(), accepted) << day;
+    }
+    EXPECT_TRUE(term->showed("O 1o dia útil deve ser maior que 29/12/2011"));
     EXPECT_TRUE(VE_MPG2(3, 12));
     EXPECT_FALSE(VE_MPG2(3, 2));
     EXPECT_FALSE(VE_MPAG(13));

@@ -129,18 +129,37 @@ TEST_F(DeclarationCheckTest, DependantAgesAgainstTheirCodes) {
 }
 
 TEST_F(DeclarationCheckTest, PaymentNumbersAndDomesticEmployee) {
-    // A clinic paid with a CNPJ cut short, a dentist without CPF formatting,
-    // and two domestic employees without their registration.
-    add(6, {{"I6_1", "CLINICA"}, {"I6_2", "12.345.678/0001"}, {"I6_3", 21}, {"I6_4", 500.0}});
-    add(6, {{"I6_1", "DENTISTA"}, {"I6_2", "111.444.777-35"}, {"I6_3", 10}, {"I6_4", 800.0}});
+    // A clinic paid with a CNPJ cut short and a dentist's CPF; then the
+    // domestic employee's row as the grid fills it: the NIT in the
+    // beneficiary's column, the employee's CPF in its own.
+    const struct {
+        const char* nit;
+        const char* cpf;
+        std::vector<int> rules;
+    } cases[] = {
+        {"111.444.777-35", "", {30, 61}},     // the CPF is what is missing
+        {"", "11144477735", {59, 61}},        // the NIT is what is missing
+        {"", "", {30, 59, 61}},
+        {"111.444.777-35", "11144477735", {61}},
+    };
+    for (const auto& c : cases) {
+        tables::ws().table(26)->zap();
+        add(6, {{"I6_1", "CLINICA"}, {"I6_2", "12.345.678/0001"}, {"I6_3", 21}, {"I6_4", 500.0}});
+        add(6, {{"I6_1", "DENTISTA"}, {"I6_2", "111.444.777-35"}, {"I6_3", 10}, {"I6_4", 800.0}});
+        add(6, {{"I6_1", "MARIA"}, {"I6_2", c.nit}, {"I6_3", 50}, {"I6_4", 900.0}, {"I6_7", c.cpf}});
+        CONFERE(3);
+        EXPECT_EQ(codes(), c.rules) << c.nit << "/" << c.cpf;
+    }
+    EXPECT_EQ(list().back().second, "CNPJ inválido no pagamento cod. 21"_cp);
+    // The rule's text names what is missing.
+    tables::ws().table(26)->zap();
     add(6, {{"I6_1", "MARIA"}, {"I6_2", "111.444.777-35"}, {"I6_3", 50}, {"I6_4", 900.0}});
     add(6, {{"I6_1", "JOANA"}, {"I6_2", "111.444.777-35"}, {"I6_3", 50}, {"I6_4", 900.0}});
     CONFERE(3);
-    const auto rows = list();
-    ASSERT_EQ(codes(), (std::vector<int>{59, 61}));
-    EXPECT_EQ(rows[1].second, "CNPJ inválido no pagamento cod. 21"_cp);
-    // Each firing counts though the list shows the rule once: 59 twice, 61 once.
-    EXPECT_EQ(count("NQTDERR"), 3);
+    ASSERT_EQ(list().size(), 1u);
+    EXPECT_EQ(list()[0].second, "Empregado doméstico sem o CPF do empregado"_cp);
+    // Each firing counts though the list shows the rule once.
+    EXPECT_EQ(count("NQTDERR"), 2);
 }
 
 TEST_F(DeclarationCheckTest, MedicalAndIncomeRules) {

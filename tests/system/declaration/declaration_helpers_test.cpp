@@ -130,9 +130,13 @@ TEST_F(DeclarationHelpersTest, CashBalanceOfBothModels) {
     set("USAPADRAO", "S");
     set("SO_SIMPLES", "S");
     set("SOMAG", "N");
-    // Future gains left out; the simplified discount replaces the deductions.
-    EXPECT_NEAR(VE_SALDO(), 3600.0 - 1100.0, 1e-9);
-    EXPECT_NEAR(amount("DESPESA"), 1100.0, 1e-9);
+    set("NDESCPRAD", 13916.36);
+    // Future gains left out; the simplified discount replaces the
+    // deductions: 20 % of the income it adds up (400.00), whatever
+    // discount an earlier income left.
+    EXPECT_NEAR(VE_SALDO(), 3600.0 - 900.0, 1e-9);
+    EXPECT_NEAR(amount("DESPADRAO"), 400.0, 1e-9);
+    EXPECT_NEAR(amount("DESPESA"), 900.0, 1e-9);
 }
 
 }  // namespace

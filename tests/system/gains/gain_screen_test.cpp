@@ -427,6 +427,31 @@ TEST_F(GainScreenTest, TheRateOfTheKindIsShownWhenTheFormIsDrawn) {
     }
 }
 
+// "Resultado" is the gain's own: none on a new gain's form whatever the
+// form showed before, the sale less the cost on a gain opened again.
+TEST_F(GainScreenTest, ResultShownIsTheGainsOwn) {
+    constexpr int kLook = 500;
+    row(kGainsArea, {{"CPF", Value("12345678909")}, {"BEM_NRO", Value(1)}, {"TIPO_BEM", Value(1)},
+                     {"CPFADQ", Value("11144477735")}, {"VAL_ALI", Value(500000.0)}, {"CUS_ATUAL", Value(50000.0)}});
+    const struct {
+        int mode;
+        double left_shown;
+        bool shown;
+    } cases[] = {{0, 450000.0, false}, {1, 0.0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Global{"RESUL_I"}.set(Value(c.left_shown));
+        table(kGainsArea).go_top();
+        std::string result_row;
+        rt::SETKEY(kLook, [&] { result_row = term->text(17); });
+        keys({kLook, key::ESC});
+        if (c.mode == 0) keys({key::ENTER});   // a new gain left incomplete is dropped
+        MOSTR_BEM(RealEstate, c.mode);
+        rt::SETKEY(kLook, {});
+        EXPECT_EQ(result_row.find("450.000,00") != std::string::npos, c.shown) << result_row;
+    }
+}
+
 // The nature's prompt lies inside the form, above its bottom edge (row 22):
 // each nature whole on a row, and the cursor inside the box.
 TEST_F(GainScreenTest, TheNaturesPromptShowsEachNatureWholeInsideTheForm) {

@@ -33,6 +33,15 @@ protected:
         scope_.reset();
         FoldersTest::TearDown();
     }
+    using Rows = std::vector<std::pair<std::string, double>>;
+    // The detail list as the last Alt+F key left it: text and amount.
+    static Rows detail_rows() {
+        tb::Table& d = *tables::ws().table(68);
+        Rows rows;
+        for (d.go_top(); !d.eof(); d.skip())
+            rows.emplace_back(rt::cp850_to_utf8(rt::TRIM(d.get("DESCRICAO").as_string())), d.get("VALORDOC").as_number());
+        return rows;
+    }
     std::unique_ptr<rt::DeclarationScope> scope_;
 };
 
@@ -73,6 +82,30 @@ TEST_F(BalancePage, ExemptAndExclusiveRowsFollowTheGainsRuralAndVariableIncome) 
     // "Rendimentos isentos (2)" and "Rend.tributado fonte (3)": 340 + 60 - 40.
     EXPECT_NE(rt::row_text(2).find("1.250,00"), std::string::npos) << rt::row_text(2);
     EXPECT_NE(rt::row_text(3).find("360,00"), std::string::npos) << rt::row_text(3);
+}
+
+// The income changed since the tax page was shown (the rural result turned
+// into a loss of 30,000.00, or into a gain of 20,000.00): the simplified
+// discount and the balance follow it.
+TEST_F(BalancePage, SimplifiedDiscountFollowsTheIncomeTheBalanceShows) {
+    set_value("USAPADRAO", rt::Value("S"));
+    set_value("SO_SIMPLES", rt::Value("S"));
+    set_value("ATV_BRASIL", rt::Value("S"));
+    set_amount("NDESCPRAD", 13916.36);
+    struct Case {
+        double rural, stale_discount, discount, balance;
+        const char* expenses;
+    } cases[] = {{-30000.00, 4000.00, 0.00, -30000.00, "Despesas declaradas S(9)                "},
+                 {20000.00, 0.00, 4000.00, 16000.00, "Despesas declaradas S(9)      4.000,00  "}};
+    for (const auto& c : cases) {
+        set_amount("I13_07", c.rural > 0 ? 0.00 : 20000.00);
+        set_amount("I4R_07", c.rural);
+        set_amount("DESPADRAO", c.stale_discount);
+        MOS_BALAN();
+        EXPECT_DOUBLE_EQ(amount("DESPADRAO"), c.discount) << c.rural;
+        EXPECT_DOUBLE_EQ(amount("SALDO"), c.balance) << c.rural;
+        EXPECT_EQ(rt::row_text(3).substr(40, 40), c.expenses) << rt::row_text(3);
+    }
 }
 
 // The page's two answers stand inside its labels: painting the page again
@@ -182,10 +215,8 @@ TEST_F(BalancePage, CapitalGainsListNamesEachCostParcel) {
     set_amount("CUSTOANO", 100.0);
     set_amount("CUSTOANT", 50.0);
     EXPECT_TRUE(B_DETAL(6));
-    tb::Table& d = *tables::ws().table(68);
-    std::vector<std::pair<std::string, double>> rows;
-    for (d.go_top(); !d.eof(); d.skip()) rows.emplace_back(rt::TRIM(d.get("DESCRICAO").as_string()), d.get("VALORDOC").as_number());
-    const std::vector<std::pair<std::string, double>> head{
+    const Rows rows = detail_rows();
+    const Rows head{
         {"CASA NA PRAIA", 300}, {"TERRENO", 300}, {"Total das entradas no Ganho de Capital", 600},
         {"CASA NA PRAIA Em " + rt::DTOC(rt::STOD("20110301")), 100}, {"Total do custo no ano dos Bens Vendidos", 100},
         {"CASA NA PRAIA Em " + rt::DTOC(rt::STOD("20050101")), 50}, {"Total do custo dos Bens Baixados", 50}};
@@ -210,15 +241,41 @@ TEST_F(BalancePage, SpouseListFollowsTheSpousesModelAndWhereItsValuesCameFrom) {
         set_amount("I9_2", 950.0);
         set_amount("I9_3", 900.0);
         EXPECT_TRUE(B_DETAL(5));
-        tb::Table& d = *tables::ws().table(68);
-        std::vector<std::pair<std::string, double>> rows;
-        for (d.go_top(); !d.eof(); d.skip())
-            rows.emplace_back(rt::cp850_to_utf8(rt::TRIM(d.get("DESCRICAO").as_string())), d.get("VALORDOC").as_number());
-        const std::vector<std::pair<std::string, double>> expected{
+        const Rows expected{
             {"Base de cálculo do cônjuge", 1000}, {c.tax_line, -100}, {"Rendimentos isentos do cônjuge", 50},
             {"Total rendimento oficial do conjuge", 950}, {c.balance_line, 900},
             {"Diferença entre Rendimento e Saldo", -50}};
-        EXPECT_EQ(rows, expected) << c.model;
+        EXPECT_EQ(detail_rows(), expected) << c.model;
+    }
+}
+
+// Alt+F9 lists what makes the line "Despesas declaradas" of the model in
+// force, and adds up to it.
+TEST_F(BalancePage, ExpensesListAddsUpToTheLineItExplains) {
+    struct Case {
+        const char* model;
+        Rows rows;
+    } cases[] = {
+        // Simplified, standard discount only: 9,600.00 (the official social
+        // security is not in the line).
+        {"S", {{"Valor do abatimento Padrão", 9600.00}, {"Total das despesas declaradas", 9600.00}}},
+        // Complete: 4,200.00 + 23,300.00 declared + 1,889.64 for a dependant;
+        // medical paid 3,000.00 of which 500.00 came back, 300.00 of a code
+        // no row names.
+        {"N",
+         {{"Contribuição previdenciária Oficial", 4200.00}, {"Contribuição previdenciária Privada", 20000.00},
+          {"Abatimento com Dependentes", 1889.64}, {"Despesas médicas e/ou hospitalares", 3000.00},
+          {"Demais pagamentos declarados", 300.00}, {"Total das despesas declaradas", 29389.64}}},
+    };
+    set_value("SO_SIMPLES", rt::Value("S"));
+    for (const auto& [name, value] : {std::pair{"DESPADRAO", 9600.00}, {"I13_09", 4200.00}, {"I13_10", 700.00},
+                                      {"I13_11T", 20000.00}, {"I13_12", 1889.64}, {"I13_14", 2500.00},
+                                      {"I13_14D", 500.00}, {"I13_17", 900.00}, {"DESPDECLA", 23300.00}})
+        set_amount(name, value);
+    for (const auto& c : cases) {
+        set_value("USAPADRAO", rt::Value(c.model));
+        EXPECT_TRUE(B_DETAL(9));
+        EXPECT_EQ(detail_rows(), c.rows) << c.model;
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "common/globals.hpp"
 #include "declaration/calc/declaration_values.hpp"
+#include "declaration/calc/recalculation.hpp"
 #include "declaration/loop/tax_constants.hpp"
 #include "runtime/core/functions.hpp"
 #include "runtime/core/varstore.hpp"
@@ -71,6 +72,20 @@ protected:
     void add_payment(int code, double paid, int person = 0, double not_deductible = 0.0) {
         add_row(*tables::ws().table(kPaymentsArea),
                 {{"I6_3", code}, {"I6_4", paid}, {"I6_5", not_deductible}, {"I6_6", person}});
+    }
+    // Salary 150,000.00 with 20,000.00 withheld and 4,200.00 of official
+    // social security; pension 20,000.00 (above 12 %), medical 3,000.00,
+    // culture 1,500.00, children's fund 800.00, domestic employee 1,200.00:
+    // base 124,800.00 and tax 25,632.55, whose 6 % (1,537.953) is no whole
+    // cent; balance 3,228.00.
+    void incentive_declaration() {
+        set("I13_01", 150000.00);
+        set("I13_27", 20000.00);
+        set("I13_09", 4200.00);
+        payments();
+        for (const auto& [code, paid] : {std::pair{36, 20000.00}, {10, 3000.00}, {41, 1500.00}, {40, 800.00}, {50, 1200.00}})
+            add_payment(code, paid);
+        CALC(4, 0);
     }
     static std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 

@@ -52,6 +52,26 @@ TEST_F(SimulatorTest, IncomeForATaxUnderTheCompleteModel) {
     EXPECT_NEAR(get("NSRECEITA"), 40153.40, 0.0001);
 }
 
+// The income that, through the whole complete chain (the pension's 12 %
+// following the income, the incentives' 6 %, the domestic employee's
+// social security), gives the balance asked.
+TEST_F(SimulatorTest, IncomeForABalanceThroughTheWholeCompleteChain) {
+    incentive_declaration();
+    CALC(7, 0);
+    struct Case { double balance, income; };
+    const Case cases[] = {
+        {3228.00, 150000.00},   // the declaration's own income
+        // 20,866.60 after incentives is 22,198.51 less its 6 % (1,331.91);
+        // base 112,312.58; (112,312.58 + 7,200.00) / 0.88.
+        {0.00, 135809.75},
+    };
+    for (const auto& c : cases) {
+        set("NSIMPOSTO", c.balance);
+        ASSERT_TRUE(SIMUL(3));
+        EXPECT_NEAR(get("NSRECEITA"), c.income, kCent) << c.balance;
+    }
+}
+
 TEST_F(SimulatorTest, PensionLimitSettlesInTheCompleteModel) {
     // Other deductions 5,000.00; pension paid 1,000.00 is below 12 % of any
     // income that yields 1,000.00 of tax, so it counts whole.

@@ -40,6 +40,23 @@ protected:
     }
 };
 
+TEST_F(SummaryChainTest, EveryLineOnCentsBeforeTheQuotasAreCut) {
+    incentive_declaration();
+    struct Case { int chosen, count; double quota; };
+    const Case cases[] = {{0, 8, 403.50}, {3, 3, 1076.00}, {1, 1, 3228.00}};
+    for (const auto& c : cases) {
+        set("QTD_QUOTA", c.chosen);
+        CALC(7, 0);
+        EXPECT_NEAR(get("I13_20"), 124800.00, kCent);
+        EXPECT_NEAR(get("I13_21"), 25632.55, kCent);
+        EXPECT_NEAR(get("I13_22"), 1537.95, kCent);
+        EXPECT_NEAR(get("I13_24"), 866.60, kCent);
+        EXPECT_NEAR(get("I13_36"), 3228.00, kCent);
+        EXPECT_EQ(get("QTD_QUOTA"), c.count) << c.chosen;
+        EXPECT_NEAR(get("I13_37"), c.quota, kCent) << c.chosen;
+    }
+}
+
 TEST_F(SummaryChainTest, CompleteModelLineByLine) {
     salaried_declaration();
     CALC(7, 0);

@@ -3,6 +3,7 @@
 #include "declaration/calc/variable_income.hpp"
 
 #include "calc_fixture.hpp"
+#include "common/amounts.hpp"
 #include "runtime/core/text.hpp"
 #include "tables/schemas.hpp"
 
@@ -83,6 +84,43 @@ TEST_F(VariableIncomeRows, StatementStoredAndReadBackGivesTheYearTotals) {
     EXPECT_DOUBLE_EQ(get("PREJRVA"), 1000.00);
     EXPECT_DOUBLE_EQ(get("I13_47"), 100.00);
     EXPECT_DOUBLE_EQ(get("I4_03"), 1900.00);
+}
+
+// One month, one consolidation: January's common operations (4,000.00, tax
+// 600.00, 5.00 withheld under Law 11.033) and day trade (3,000.00, tax
+// 600.00) give 1,195.00 to pay in either statement; the withholding typed
+// in the day trade's statement is the common operations' own.
+TEST_F(VariableIncomeRows, BothStatementsShowTheMonthsOneConsolidation) {
+    // January's cell of a row: the statement's array is shared with the variable.
+    const auto cell = [](int row) -> rt::Value& {
+        const rt::Value m = rt::variables().get("MRENVAR");
+        return (*(*m.as_array())[std::size_t(row - 1)].as_array())[1];
+    };
+    const auto statement = [&](const char* kind, std::initializer_list<std::pair<int, const char*>> typed) {
+        set("DAY_TRADE", kind);
+        PRENCHE_MAT(kind);
+        for (const auto& [row, value] : typed) cell(row) = rt::Value(value);
+        SOMA_RENVAR();
+        GRAVA_RV();
+    };
+    statement("1", {{1, "4.000,00"}, {24, "5,00"}});
+    statement("2", {{1, "3.000,00"}});
+    struct Case {
+        const char* kind;
+        std::initializer_list<std::pair<int, const char*>> typed;
+        double tax_18, tax_19, withheld, to_pay;
+    } cases[] = {{"1", {}, 600.00, 600.00, 5.00, 1195.00},
+                 {"2", {}, 600.00, 600.00, 5.00, 1195.00},
+                 {"2", {{24, "10,00"}}, 600.00, 600.00, 10.00, 1190.00},
+                 {"1", {}, 600.00, 600.00, 10.00, 1190.00}};
+    for (const auto& c : cases) {
+        statement(c.kind, c.typed);
+        PRENCHE_MAT(c.kind);
+        for (const auto& [row, value] : {std::pair{18, c.tax_18}, {19, c.tax_19}, {24, c.withheld}, {27, c.to_pay}})
+            EXPECT_DOUBLE_EQ(common::CAR_TO_VAL(cell(row).as_string()), value) << c.kind << " row " << row;
+    }
+    CALC_GRV();
+    EXPECT_DOUBLE_EQ(get("I13_47"), 10.00);   // the withholding counted once
 }
 
 }  // namespace
