@@ -307,4 +307,49 @@ TEST_F(E2eDeclarationPages, EveryPageKeyedIsFoundBackAfterARestart) {
     EXPECT_FALSE(std::filesystem::exists(prog / "Error.log"));
 }
 
+// The savings and the applications typed on page 3 stay on their lines and
+// in their totals when the auxiliary income list is opened and left with
+// Esc, and after a save and a restart.
+TEST_F(E2eDeclarationPages, SavingsOfTheExemptPageOutliveTheirListAndARestart) {
+    const std::string savings = "08.Rendimentos de cadernetas de poupança                               800,00";
+    const std::string exempt_total = "Total...        18.850,00";
+    const std::string applications = "04.Rendimentos de aplicações financeiras                             1.500,00";
+    const std::string exclusive_total = "Total...         1.500,00";
+    {
+        auto s = start();
+        open_declaration(*s, true);
+        // The identification's item list, opened for a new taxpayer, closed.
+        ASSERT_TRUE(s->wait_for("Notas e Obsv.", 5s)) << s->screen_text();
+        s->keys("Escape");
+        ASSERT_TRUE(s->wait_gone("Notas e Obsv.", 5s)) << s->screen_text();
+        step(*s, "F3", "RENDIMENTOS ISENTOS");
+        enter(*s, "18050", "18.050,00");
+        // Lines 02 and 03, then 04, whose box is left with Esc.
+        s->keys("Enter");
+        s->keys("Enter");
+        step(*s, "Enter", "Ganhos isentos");
+        step(*s, "Escape", "08.Rendimentos de cadernetas de poupança");
+        enter(*s, "800", exempt_total);
+        step(*s, "Tab", "TRIBUTAÇÃO EXCLUSIVA NA FONTE - Titular");
+        enter(*s, "1500", exclusive_total);
+        // The list shows the typed amounts as its rows.
+        step(*s, "M-F6", "Fonte do Rendimento");
+        step(*s, "", "Aplicações financeiras");
+        s->keys("Escape");
+        ASSERT_TRUE(s->wait_gone("Fonte do Rendimento", 5s)) << s->screen_text();
+        step(*s, "", applications);
+        step(*s, "", exclusive_total);
+        step(*s, "BTab", savings);
+        step(*s, "", exempt_total);
+        save_and_leave(*s);
+    }
+    auto s = start();
+    open_declaration(*s, false);
+    step(*s, "F3", savings);
+    step(*s, "", exempt_total);
+    step(*s, "Tab", applications);
+    step(*s, "", exclusive_total);
+    save_and_leave(*s);
+}
+
 }  // namespace
