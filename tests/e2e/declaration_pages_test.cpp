@@ -54,14 +54,14 @@ protected:
         // January's 5,000.00 in the sheet of totals and the year's total.
         if (reopened) step(s, "F2", "Os juros da coluna CL Corr. não incluem esses meses.");
         step(s, reopened ? "Enter" : "F2", "Preenchimento atual: 2)SÓ OS TOTAIS");
-        step(s, "", "Janeiro  │   5.000,00");
-        step(s, "", "Total    │   5.000,00");
+        step(s, "", "01-Jan│   5.000,00");
+        step(s, "", "Totais│   5.000,00");
         // The sheet left, its social security total asked and left too.
         step(s, "Escape", "Totais INSS");
         to_menu(s);
         // The dependant's own sheet, January's 2,000.00 beside the titular's.
         open_dependants_sheet(s);
-        step(s, "", "Janeiro  │   2.000,00");
+        step(s, "", "01-Jan│   2.000,00");
         step(s, "Escape", "Totais INSS");
         to_menu(s);
         step(s, "F3", "01.Bolsas de estudo e de pesquisa                                    1.000,00");
@@ -145,7 +145,7 @@ protected:
         // The sheet of totals, its explanation read; January typed.
         step(s, "M-a", "Esse modo deve ser usado APENAS");
         step(s, "Enter", "Preenchimento atual: 2)SO OS TOTAIS");
-        enter(s, "5000", "Total    │   5.000,00");
+        enter(s, "5000", "Totais│   5.000,00");
         // January unpaid is corrected up to this month's end, past the
         // SELIC table's last month: the sheet says so when it is left.
         step(s, "Escape", "Faltam na tabela da Selic as taxas de");
@@ -170,7 +170,7 @@ protected:
     }
     static void key_dependants_sheet(TmuxSession& s) {
         open_dependants_sheet(s);
-        enter(s, "2000", "Total    │   2.000,00");
+        enter(s, "2000", "Totais│   2.000,00");
         step(s, "Escape", "Totais INSS");
         s.keys("Enter");
         ASSERT_TRUE(s.wait_gone("1=PJ 2=PF", 5s)) << s.screen_text();

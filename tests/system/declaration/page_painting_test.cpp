@@ -113,6 +113,9 @@ TEST_F(PagePainting, TheSheetsNewFillingStandsWhereTheFrameNamesIt) {
               std::string::npos)
         << sheet;
     EXPECT_NE(sheet.find("TAB=Proxima página"), std::string::npos) << sheet;
+    // Its rows are the months as every month grid names them, and the totals.
+    for (const char* label : {"│01-Jan│", "│03-Mar│", "│12-Dez│", "│Totais│"})
+        EXPECT_TRUE(term->showed(label)) << label << "\n" << term->all_snapshots();
     // The total is asked beside its label, on the line under the sheet.
     EXPECT_NE(term->snapshots.back().find("│Totais INSS"), std::string::npos) << term->snapshots.back();
     EXPECT_DOUBLE_EQ(get("CARNEINSS").as_number(), 300.0);
