@@ -52,6 +52,12 @@ void simplified_model() {
         common::AVISO("ATENÇÃO! É mais vantajoso usar o formulário completo"_cp, 24, 28);
     }
     call("FI13_08");
+    // The advice on the model and on the cash balance stand as the page
+    // opens, also before the complete page was ever seen: the complete
+    // model's own deductions are worked out first, the cash balance with
+    // the page's lines.
+    for (const char* line : {"FI13_11", "FI13_12", "FI13_13"}) call(line);
+    call("CALC", {rt::Value(7), rt::Value(1)});
     call("CSIMPLES", {rt::Value(1), rt::Value(1)});
     call("MOSTRA_SIMPLES");
     run_form(7, page_form(70));
@@ -111,7 +117,9 @@ void page_tax() {
         if (!first || forced) MTELA(7);
         first = false;
         bind(kCtrlS, "MUDA");
-        set_value("CCALCINV", rt::Value("S"));
+        // The simulator opens when asked for: a page walked with Enter
+        // leaves it closed.
+        set_value("CCALCINV", rt::Value("N"));
         for (const char* name : {"NSRECEITA", "NSDEDUCAO", "NSIMPOSTO"}) set_value(name, rt::Value(0));
         set_value("TROCOU", rt::Value(false));
         set_value("LINVER", rt::Value(false));
