@@ -117,9 +117,7 @@ void page_tax() {
         if (!first || forced) MTELA(7);
         first = false;
         bind(kCtrlS, "MUDA");
-        // The simulator opens when asked for: a page walked with Enter
-        // leaves it closed.
-        set_value("CCALCINV", rt::Value("N"));
+        set_value("CCALCINV", rt::Value("S"));
         for (const char* name : {"NSRECEITA", "NSDEDUCAO", "NSIMPOSTO"}) set_value(name, rt::Value(0));
         set_value("TROCOU", rt::Value(false));
         set_value("LINVER", rt::Value(false));

@@ -169,8 +169,7 @@ TEST_F(PagePainting, AFinalEstatesTaxPageIsTheCompleteModels) {
 
 // A page shows what is true as it opens and at once after an answer: the
 // simplified page's advice, the totals after the foreign tax's limit, the
-// departure's data only while there is a departure; Enter through the tax
-// page opens no simulator.
+// departure's data only while there is a departure.
 TEST_F(PagePainting, APageShowsWhatIsTrueAsItOpensAndAfterEachAnswer) {
     using Values = std::vector<std::pair<const char*, rt::Value>>;
     struct Row {
@@ -181,7 +180,6 @@ TEST_F(PagePainting, APageShowsWhatIsTrueAsItOpensAndAfterEachAnswer) {
         std::vector<int> keys;
         std::vector<std::pair<const char*, const char*>> lines;   // on the page as the last key is awaited
         std::vector<const char*> absent;                          // from that screen
-        const char* never = nullptr;                              // from every screen
     };
     const Values simplified_page = {{"USAPADRAO", rt::Value("S")}, {"I13_01", rt::Value(60000.0)},
                                     {"I13_09", rt::Value(6600.0)}, {"I10_1", rt::Value(100000.0)}};
@@ -200,8 +198,6 @@ TEST_F(PagePainting, APageShowsWhatIsTrueAsItOpensAndAfterEachAnswer) {
          {}},
         {"departure answered N", 5, 58, departure, 0, {'N', '\r', kEsc}, {},
          {"PROCURADOR DA SILVA", "15/08/2011", "10/08/2011", "123.456.789-09"}},
-        {"tax page walked with Enter", 7, 71, {{"USAPADRAO", rt::Value("N")}, {"I13_01", rt::Value(60000.0)}}, 0,
-         {'\r', '\r', '\r', '\r', '\r', kEsc}, {}, {}, "Simulador"},
         // Last: its dependants stay in the list.
         // 60,000.00 less 6,600.00 and three dependants of 1,889.64: 4,438.60
         // of tax against the simplified 4,512.55; assets grown by 100,000.00.
@@ -234,7 +230,6 @@ TEST_F(PagePainting, APageShowsWhatIsTrueAsItOpensAndAfterEachAnswer) {
             EXPECT_NE(line.find(value), std::string::npos) << line;
         }
         for (const char* text : row.absent) EXPECT_EQ(last.find(text), std::string::npos) << text << "\n" << last;
-        if (row.never) EXPECT_FALSE(term->showed(row.never)) << term->all_snapshots();
     }
 }
 
