@@ -33,6 +33,9 @@ struct MensArgs {
 // With neither type nor text: clears the status line; "".
 rt::Value MENS();
 rt::Value MENS(int type, std::string_view text, const MensArgs& args = {});
+// The lines as one text that a MENS box of as many lines shows each on a
+// row of its own.
+std::string lines_text(const std::vector<std::string>& lines);
 // A framed box of the given lines (CP850) waiting for one of `keys`
 // (MENS type 12 at row, col); each line stands on a row of its own, no
 // word broken across rows. Answers the key typed, upper case.

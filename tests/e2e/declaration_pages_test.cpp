@@ -54,14 +54,14 @@ protected:
         // January's 5,000.00 in the sheet of totals and the year's total.
         if (reopened) step(s, "F2", "Os juros da coluna CL Corr. não incluem esses meses.");
         step(s, reopened ? "Enter" : "F2", "Preenchimento atual: 2)SÓ OS TOTAIS");
-        step(s, "", "Janeiro  │   5.000,00");
-        step(s, "", "Total    │   5.000,00");
+        step(s, "", "01-Jan│   5.000,00");
+        step(s, "", "Totais│   5.000,00");
         // The sheet left, its social security total asked and left too.
         step(s, "Escape", "Totais INSS");
         to_menu(s);
         // The dependant's own sheet, January's 2,000.00 beside the titular's.
         open_dependants_sheet(s);
-        step(s, "", "Janeiro  │   2.000,00");
+        step(s, "", "01-Jan│   2.000,00");
         step(s, "Escape", "Totais INSS");
         to_menu(s);
         step(s, "F3", "01.Bolsas de estudo e de pesquisa                                    1.000,00");
@@ -145,7 +145,7 @@ protected:
         // The sheet of totals, its explanation read; January typed.
         step(s, "M-a", "Esse modo deve ser usado APENAS");
         step(s, "Enter", "Preenchimento atual: 2)SO OS TOTAIS");
-        enter(s, "5000", "Total    │   5.000,00");
+        enter(s, "5000", "Totais│   5.000,00");
         // January unpaid is corrected up to this month's end, past the
         // SELIC table's last month: the sheet says so when it is left.
         step(s, "Escape", "Faltam na tabela da Selic as taxas de");
@@ -170,7 +170,7 @@ protected:
     }
     static void key_dependants_sheet(TmuxSession& s) {
         open_dependants_sheet(s);
-        enter(s, "2000", "Total    │   2.000,00");
+        enter(s, "2000", "Totais│   2.000,00");
         step(s, "Escape", "Totais INSS");
         s.keys("Enter");
         ASSERT_TRUE(s.wait_gone("1=PJ 2=PF", 5s)) << s.screen_text();
@@ -303,6 +303,51 @@ TEST_F(E2eDeclarationPages, EveryPageKeyedIsFoundBackAfterARestart) {
     check_pages(*s, true);
     save_and_leave(*s);
     EXPECT_FALSE(std::filesystem::exists(prog / "Error.log"));
+}
+
+// The savings and the applications typed on page 3 stay on their lines and
+// in their totals when the auxiliary income list is opened and left with
+// Esc, and after a save and a restart.
+TEST_F(E2eDeclarationPages, SavingsOfTheExemptPageOutliveTheirListAndARestart) {
+    const std::string savings = "08.Rendimentos de cadernetas de poupança                               800,00";
+    const std::string exempt_total = "Total...        18.850,00";
+    const std::string applications = "04.Rendimentos de aplicações financeiras                             1.500,00";
+    const std::string exclusive_total = "Total...         1.500,00";
+    {
+        auto s = start();
+        open_declaration(*s, true);
+        // The identification's item list, opened for a new taxpayer, closed.
+        ASSERT_TRUE(s->wait_for("Notas e Obsv.", 5s)) << s->screen_text();
+        s->keys("Escape");
+        ASSERT_TRUE(s->wait_gone("Notas e Obsv.", 5s)) << s->screen_text();
+        step(*s, "F3", "RENDIMENTOS ISENTOS");
+        enter(*s, "18050", "18.050,00");
+        // Lines 02 and 03, then 04, whose box is left with Esc.
+        s->keys("Enter");
+        s->keys("Enter");
+        step(*s, "Enter", "Ganhos isentos");
+        step(*s, "Escape", "08.Rendimentos de cadernetas de poupança");
+        enter(*s, "800", exempt_total);
+        step(*s, "Tab", "TRIBUTAÇÃO EXCLUSIVA NA FONTE - Titular");
+        enter(*s, "1500", exclusive_total);
+        // The list shows the typed amounts as its rows.
+        step(*s, "M-F6", "Fonte do Rendimento");
+        step(*s, "", "Aplicações financeiras");
+        s->keys("Escape");
+        ASSERT_TRUE(s->wait_gone("Fonte do Rendimento", 5s)) << s->screen_text();
+        step(*s, "", applications);
+        step(*s, "", exclusive_total);
+        step(*s, "BTab", savings);
+        step(*s, "", exempt_total);
+        save_and_leave(*s);
+    }
+    auto s = start();
+    open_declaration(*s, false);
+    step(*s, "F3", savings);
+    step(*s, "", exempt_total);
+    step(*s, "Tab", applications);
+    step(*s, "", exclusive_total);
+    save_and_leave(*s);
 }
 
 }  // namespace

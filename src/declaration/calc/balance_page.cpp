@@ -31,6 +31,7 @@ namespace {
 constexpr const char* kAmount = "@Ez 999,999,999.99";
 constexpr int kAssetsArea = 24;
 constexpr int kDebtsArea = 25;
+constexpr int kUpkeepArea = 30;
 constexpr int kListsPage = 5;
 // The full-screen list of assets or of debts keeps its totals on the line
 // under the grid.
@@ -217,7 +218,9 @@ void POEDESP() {
     if (tables::ABERTURA(49)) call_if_present("EDITA", {rt::Value(15)});
     tables::ws().close(49);
     tables::ws().select(back);
-    TOTALDESP();
+    // A list that never held a row has nothing to total: the amount typed
+    // on the line stays.
+    if (rt::table::Table* costs = tables::ws().table(kUpkeepArea); costs && costs->lastrec() > 0) TOTALDESP();
     MOS_BALAN();
     if (rt::Get* g = rt::current_get()) g->update_buffer();
 }

@@ -145,13 +145,10 @@ void CALC_UFIR() {
             get->var_put(rt::Value(converted));
             get->update_buffer();
         }
-    } else {
-        set_amount("QCR", 0);
-        call_if_present("EDITA", {rt::Value(7)});
-        if (amount("QCR") > 0) {
-            get->var_put(rt::Value(amount("QCR")));
-            get->update_buffer();
-        }
+    } else if (const double total = month_breakdown(1); total > 0) {
+        // The months' total in reais is what the field was opened for.
+        get->var_put(rt::Value(total));
+        get->update_buffer();
     }
     g_converter_running = false;
 }

@@ -13,6 +13,7 @@ constexpr const char* kCalc3 = "CALC(3, 1)";
 constexpr const char* kCalc7 = "CALC(7, 1)";
 constexpr const char* kCpf = "@r 999.999.999-99";
 constexpr const char* kNotFinal = "VE_ESPO(1)";
+constexpr const char* kLeaving = "M->DECSAIDA == \"S\"";
 
 using Fields = std::vector<PageField>;
 
@@ -68,10 +69,13 @@ const std::map<int, Fields>& forms() {
           text(12, 36, "CNPJCARTO", 14, "@r 99.999.999/9999-99", "VAL_CGC(M->CNPJCARTO, .T.)"),
           date(13, 18, "DATALAVRA")}},
         {58, {text(1, 42, "DECSAIDA", 1, "@!", "VESESAIDA(M->DECSAIDA)")}},
+        // Only while the declaration is one of departure: an answer turned
+        // to "N" passes them by.
         {581,
-         {text(3, 6, "CPFINVENT", 11, kCpf, "VAL_CPF(M->CPFINVENT, .F.)"), text(4, 11, "NOMINVENT", 60, "@S40"),
-          text(5, 11, "ENDINVENT", 60, "@S46"), date(6, 43, "DATASAIDA", "ANO_CERTO(M->DATASAIDA, 1)"),
-          date(7, 43, "DATADECIS", "ANO_CERTO(M->DATADECIS, 2)")}},
+         {text(3, 6, "CPFINVENT", 11, kCpf, "VAL_CPF(M->CPFINVENT, .F.)", kLeaving),
+          text(4, 11, "NOMINVENT", 60, "@S40", "", kLeaving), text(5, 11, "ENDINVENT", 60, "@S46", "", kLeaving),
+          date(6, 43, "DATASAIDA", "ANO_CERTO(M->DATASAIDA, 1)", kLeaving),
+          date(7, 43, "DATADECIS", "ANO_CERTO(M->DATADECIS, 2)", kLeaving)}},
         {6,
          {at(1, 40, "TEMRURAL", 1, "!", "VE_LETRSN(M->TEMRURAL)"),
           at(1, 52, "ATV_BRASIL", 1, "!", "MUDA_ATV(M->ATV_BRASIL, M->ATV_ANTES) .AND. (M->ATV_ANTES := M->ATV_BRASIL, .T.)", "M->TEMRURAL == \"S\""),
@@ -100,7 +104,9 @@ const std::map<int, Fields>& forms() {
           {3, 66, "NSIMPOSTO", "@Ez 9999,999.99", "SIMUL(2)"}}},
         {71,
          {text(22, 19, "USAPADRAO", 1, "@!", "CONF_PADR()", "VE_ESPO(1) .AND. M->DECSAIDA != \"S\""),
-          amount(13, 65, "I13_31", kCalc7), amount(14, 65, "I13_32", "FI13_32(M->I13_32)", "TEM_EXTER()"),
+          amount(13, 65, "I13_31", kCalc7),
+          // The limit taken, the page's totals and quotas follow at once.
+          amount(14, 65, "I13_32", "FI13_32(M->I13_32) .AND. CALC(7, 1)", "TEM_EXTER()"),
           amount(15, 65, "I13_33", kCalc7), {19, 44, "QTD_QUOTA", "@Z 9", kCalc7, "VE_QUOT()"},
           text(22, 31, "CCALCINV", 1, "@!", "FAZINVER(M->CCALCINV)", "VE_ESPO(1) .AND. M->DECSAIDA != \"S\"")}},
         {10,

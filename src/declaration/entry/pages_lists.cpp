@@ -178,6 +178,9 @@ void departure_sub_page() {
             fields.insert(fields.end(), more.begin(), more.end());
         }
         run_form(5, fields);
+        // Not a departure any more: the attorney and the dates go from the
+        // page with the answer.
+        if (leaving && !vars::yes(vars::DECSAIDA)) MTELA(5);
         const int k = last_key();
         if (k == key::ESC) vars::ULTTECLA.set(rt::Value(27));
         if (!leaves_form(k) && !page_changed()) continue;
@@ -229,6 +232,9 @@ void page_exempt() {
             vars::OPCIR_1.set(rt::Value(32));
         } else {
             if (page_changed() && k != key::SHIFT_TAB) break;
+            // The Shift+Tab that came back stays within the page: Enter
+            // past the last line of 31 goes on to 32 again.
+            if (k == key::SHIFT_TAB) vars::TECLAMUDA.set(rt::Value(false));
             vars::OPCIR_1.set(rt::Value(31));
         }
         MTELA(3);

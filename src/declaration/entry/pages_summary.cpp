@@ -52,6 +52,12 @@ void simplified_model() {
         common::AVISO("ATENÇÃO! É mais vantajoso usar o formulário completo"_cp, 24, 28);
     }
     call("FI13_08");
+    // The advice on the model and on the cash balance stand as the page
+    // opens, also before the complete page was ever seen: the complete
+    // model's own deductions are worked out first, the cash balance with
+    // the page's lines.
+    for (const char* line : {"FI13_11", "FI13_12", "FI13_13"}) call(line);
+    call("CALC", {rt::Value(7), rt::Value(1)});
     call("CSIMPLES", {rt::Value(1), rt::Value(1)});
     call("MOSTRA_SIMPLES");
     run_form(7, page_form(70));

@@ -2,20 +2,29 @@
 
 #include <mutex>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "common/avisosn.hpp"
 #include "common/globals.hpp"
+#include "common/messages.hpp"
+#include "common/paths.hpp"
+#include "common/windows.hpp"
 #include "declaration/entry/form_runner.hpp"
 #include "declaration/entry/page_fields.hpp"
 #include "runtime/core/cp850.hpp"
 #include "runtime/core/functions.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/core/varstore.hpp"
+#include "runtime/screen/keys.hpp"
 #include "runtime/screen/screen.hpp"
+#include "runtime/table/file_names.hpp"
+#include "runtime/ui/read.hpp"
 #include "runtime/core/picture.hpp"
 #include "tables/folders.hpp"
 #include "tables/locks.hpp"
 #include "tables/opening.hpp"
+#include "tables/pick_lists.hpp"
 #include "tables/state.hpp"
 #include "tables/taxpayer_mark.hpp"
 
@@ -29,6 +38,8 @@ using Args = std::span<const Value>;
 namespace tb = rt::table;
 
 constexpr const char* kAmounts[] = {"I13_1C", "I13_4C", "I13_2C", "I13_3C", "I13_5C"};
+// Where the other folder for the spouse's search is typed.
+constexpr int kFolderRow = 18, kFolderCol = 12, kFolderWidth = 54;
 
 double num(const char* name) { return common::Global(name).number(); }
 std::string flag(const char* name) { return rt::TRIM(common::Global(name).text()); }
@@ -102,6 +113,74 @@ void return_home(const std::string& home, std::uint32_t record) {
 bool fetch_found(tb::Table& reg) {
     if (!TRAZVALCONJ(reg)) set("I9_4", Value("N"));
     return true;
+}
+
+// The spouse found in `folder` (the register open there): the values
+// fetched, the spouse's record told where this declaration lies, and this
+// one where the spouse's lies.
+void fetched_from(const std::string& folder, const std::string& home, std::uint32_t record) {
+    fetch_found(*tables::ws().table(9));
+    note_folder(*tables::ws().table(9), home);
+    return_home(home, record);
+    set("DIRCONJU", Value(rt::PADR(folder, 80)));
+}
+
+// Another folder named by the clerk for the spouse's declaration, the
+// notice standing above it; F1 lists the names of the register open, F2
+// the folders. Empty when the clerk gives up with Esc.
+std::string ask_spouse_folder() {
+    // The notice's own line breaks (its text runs on across them).
+    const std::vector<std::string> notice = {"ATENÇÃO!CPF do conjuge não localizado nenhuma Pasta."_cp,
+                                             "Informe uma nova pasta para a busca ou Tecle ESC para",
+                                             "desistir. Use F1 p/ ver os nomes nessa pasta ou F2 para ",
+                                             "ver as pastas existentes e pesquisadas ."};
+    common::MensArgs box;
+    box.row = 12;
+    box.col = Value("C");
+    box.lines = static_cast<int>(notice.size());
+    common::MENS(13, common::lines_text(notice), box);
+    const std::string under_field = rt::SAVESCREEN(kFolderRow, kFolderCol, kFolderRow, kFolderCol + kFolderWidth - 1);
+    const rt::KeyHandler f1 = rt::SETKEY(rt::key::F1, [] { tables::GERAL(); });
+    const rt::KeyHandler f2 = rt::SETKEY(rt::key::F2, [] { tables::GERAL3(); });
+    set("DIRCONJU", Value(rt::PADR(common::Global("DIRCONJU").text(), 80)));
+    // The folder keeps the case it is typed in: names of this system's
+    // folders are told apart by it.
+    rt::at_get(kFolderRow, kFolderCol, "M->DIRCONJU", "@s" + std::to_string(kFolderWidth)).valid([] {
+        return common::ESPCIF(common::Global("DIRCONJU").text());
+    });
+    const bool typed = rt::READ();
+    rt::SETKEY(rt::key::F1, f1);
+    rt::SETKEY(rt::key::F2, f2);
+    common::FECHAJAN(box.window);
+    rt::RESTSCREEN(kFolderRow, kFolderCol, kFolderRow, kFolderCol + kFolderWidth - 1, under_field);
+    return typed ? rt::ALLTRIM(common::Global("DIRCONJU").text()) : std::string();
+}
+
+// The spouse sought in the folders the clerk names until found there or
+// given up. True when found (this declaration's folder and record back).
+bool search_named_folders(const std::string& cpf, const std::string& home, std::uint32_t record) {
+    for (;;) {
+        const std::string folder = ask_spouse_folder();
+        if (folder.empty()) {
+            set("DIRCONJU", Value(rt::SPACE(40)));
+            return false;
+        }
+        if (!common::VERDIR(folder)) {
+            common::AVISOSN("Drive e/ou Diretório "_cp + folder + " inexistente !!", 0);
+            continue;
+        }
+        // A folder without a register holds no declaration: asked again.
+        const std::string named = tables::with_separator(folder);
+        if (!tb::file_exists(tables::os_name(named + "IMP0912.DBF")) || !tables::MUDADIR(named)) continue;
+        tables::set_client_folder(named);
+        tb::Table* reg = tables::ws().table(9);
+        reg->set_order(1);
+        if (reg->seek(Value(rt::PADR(cpf, 11)))) {
+            fetched_from(named, home, record);
+            return true;
+        }
+        return_home(home, record);
+    }
 }
 
 // Values typed by hand are for the declaration holding the couple's common
@@ -201,14 +280,9 @@ bool INFO_CONJU(int mode) {
     if (reg->seek(Value(rt::PADR(cpf, 11)))) {
         fetch_found(*reg);
     } else if (tables::BUSCA_OUTRO("M->CPFCONJU", 1, 0)) {
-        const std::string found_in = tables::client_folder();
-        reg = tables::ws().table(9);
-        fetch_found(*reg);
-        note_folder(*reg, home);
-        return_home(home, record);
-        set("DIRCONJU", Value(rt::PADR(found_in, 80)));
-    } else {
-        common::AVISOSN("ATENÇÃO!CPF do conjuge não localizado nenhuma Pasta."_cp);
+        fetched_from(tables::client_folder(), home, record);
+    } else if (!search_named_folders(cpf, home, record)) {
+        // Given up: nothing fetched.
         set("I9_4", Value("N"));
     }
     return_home(home, record);

@@ -462,6 +462,7 @@ bool GridRun::dispatch(int k) {
         return !vars::flag(vars::TECLAMUDA);
     }
     if (k >= 32 && k <= 255) {
+        if (names_first(*this)) browse_.left();
         // The edit starts with this key, before any typed after it.
         rt::push_keys_front({key::ENTER, k});
         kLastecla.set(Value(k));

@@ -173,4 +173,10 @@ bool enter_breaks_down(const GridRun& g) {
     return code == 24 || (code == 17 && g.column() == 2);
 }
 
+bool names_first(const GridRun& g) {
+    if (g.description().code != 17 || g.column() != 2) return false;
+    rt::table::Table& t = g.table();
+    return g.appending() || t.eof() || rt::TRIM(t.get("I1_2").as_string()).empty();
+}
+
 }  // namespace qv::declaration::grids

@@ -14,4 +14,8 @@ bool month_by_month(GridRun& grid);
 // total of a natural-person payer and the monthly payments list).
 bool enter_breaks_down(const GridRun& grid);
 
+// A key typed on the total of a payer who has no name yet starts the name:
+// the months are typed for a payer already named.
+bool names_first(const GridRun& grid);
+
 }  // namespace qv::declaration::grids

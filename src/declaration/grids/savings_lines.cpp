@@ -6,6 +6,7 @@
 
 #include "common/globals.hpp"
 #include "common/messages.hpp"
+#include "runtime/core/cp850.hpp"
 #include "runtime/core/picture.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/table/table.hpp"
@@ -18,26 +19,60 @@ namespace {
 
 constexpr int kSavingsArea = 34;
 
-struct DescribedLine {
-    const char* description;   // the declaration's text of the line
-    const char* amount;        // the declaration's value of the line
-    const char* field;         // the grid's column that carries it
+// Every line the list's totals are carried into, in the order of the list's
+// amount columns; the last three carry the
+// declaration's description of the line, the others the name of their row.
+struct CarriedLine {
+    const char* amount;
+    const char* field;
+    const char* description;   // the declaration's text, or nullptr
+    const char* name;          // the row's name when there is no description
 };
 
-constexpr std::array<DescribedLine, 3> kLines = {{{"I3_12D", "I3_12", "OUTNT"},
-                                                  {"I4_05D", "I4_05", "OUTTR"},
-                                                  {"I4_09D", "I4_09", "OUTDP"}}};
+constexpr std::array<CarriedLine, 6> kCarried = {{{"I3_08", "POUPANCA", nullptr, "Rendimentos de poupança"},
+                                                  {"I4_04", "APLICACAO", nullptr, "Aplicações financeiras"},
+                                                  {"PREJVEN1", "PREJU", nullptr, "Perdas na venda de bens"},
+                                                  {"I3_12", "OUTNT", "I3_12D", ""},
+                                                  {"I4_05", "OUTTR", "I4_05D", ""},
+                                                  {"I4_09", "OUTDP", "I4_09D", ""}}};
 
-constexpr std::array<const char*, 6> kAmounts = {"POUPANCA", "APLICACAO", "PREJU", "OUTNT", "OUTTR", "OUTDP"};
+std::string described(const CarriedLine& l) { return rt::TRIM(common::Global{l.description}.text()); }
+
+double column_total(rt::table::Table& t, const char* field) {
+    double total = 0;
+    for (t.go_top(); !t.eof(); t.skip(1)) total += t.get(field).as_number();
+    return total;
+}
+
+bool append_row(rt::table::Table& t, const std::string& description, const char* field, double amount) {
+    if (!tables::ADD_REC()) return false;
+    t.put("CPF", common::Global{"CPF"}.value());
+    t.put("DESCRICAO", rt::Value(description));
+    t.put(field, rt::Value(amount));
+    t.commit();
+    t.unlock();
+    return true;
+}
+
+// A line typed on the pages that no row of the list carries becomes a
+// row: the list's totals, carried back into the lines when it closes, then
+// give every line back as it was typed.
+void carry_typed_lines(rt::table::Table& t) {
+    for (const CarriedLine& l : kCarried) {
+        const double typed = common::Global{l.amount}.number();
+        if (typed <= 0 || column_total(t, l.field) != 0) continue;
+        append_row(t, l.description ? described(l) : rt::utf8_to_cp850(l.name), l.field, typed);
+    }
+}
 
 }  // namespace
 
 std::vector<std::string> savings_footings() {
-    std::array<double, kAmounts.size()> totals{};
+    std::array<double, kCarried.size()> totals{};
     if (rt::table::Table* t = tables::ws().table(kSavingsArea)) {
         const std::uint32_t at = t->recno();
         for (t->go_top(); !t->eof(); t->skip(1))
-            for (std::size_t i = 0; i < kAmounts.size(); ++i) totals[i] += t->get(kAmounts[i]).as_number();
+            for (std::size_t i = 0; i < kCarried.size(); ++i) totals[i] += t->get(kCarried[i].field).as_number();
         t->go_to(at);
     }
     std::vector<std::string> out = {"Totais"};
@@ -49,25 +84,22 @@ void prepare_savings_lines() {
     rt::table::Table* t = tables::ws().table(kSavingsArea);
     if (t == nullptr) return;
     rt::table::Workspace::Selected on(tables::ws(), kSavingsArea);
-    std::array<bool, kLines.size()> present{};
+    std::array<bool, kCarried.size()> present{};
     bool mixed = false;
     for (t->go_top(); !t->eof(); t->skip(1)) {
         const std::string row = rt::TRIM(t->get("DESCRICAO").as_string());
         if (t->get("OUTNT").as_number() > 0 && t->get("OUTTR").as_number() > 0) mixed = true;
         if (row.empty()) continue;
-        for (std::size_t i = 0; i < kLines.size(); ++i)
-            if (rt::TRIM(common::Global{kLines[i].description}.text()).find(row) != std::string::npos) present[i] = true;
+        for (std::size_t i = 0; i < kCarried.size(); ++i)
+            if (kCarried[i].description && described(kCarried[i]).find(row) != std::string::npos) present[i] = true;
     }
     if (mixed) common::MENS(1, "Use uma linha para o Tributado e outra para o Isento");
-    for (std::size_t i = 0; i < kLines.size(); ++i) {
-        const std::string text = rt::TRIM(common::Global{kLines[i].description}.text());
-        if (present[i] || text.empty() || !tables::ADD_REC()) continue;
-        t->put("CPF", common::Global{"CPF"}.value());
-        t->put("DESCRICAO", rt::Value(text));
-        t->put(kLines[i].field, rt::Value(common::Global{kLines[i].amount}.number()));
-        t->commit();
-        t->unlock();
+    for (std::size_t i = 0; i < kCarried.size(); ++i) {
+        const CarriedLine& l = kCarried[i];
+        if (!l.description || present[i] || described(l).empty()) continue;
+        append_row(*t, described(l), l.field, common::Global{l.amount}.number());
     }
+    carry_typed_lines(*t);
     t->go_top();
 }
 

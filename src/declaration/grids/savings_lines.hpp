@@ -3,8 +3,10 @@
 #include <vector>
 // Before the savings-income grid opens, the three described lines of the
 // declaration (other exempt, other taxable, dependants' other taxable) that
-// no row of the grid carries yet become rows, so that what was typed on the
-// income page is neither lost nor counted twice.
+// no row of the grid carries yet become rows, and so does any line the
+// grid's totals are carried into (savings, applications, losses among them)
+// whose column no row fills: what was typed on the pages is neither lost
+// nor counted twice.
 namespace qv::declaration::grids {
 
 // Adds the missing rows to work area 34; warns of a row that is both

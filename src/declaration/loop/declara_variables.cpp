@@ -4,6 +4,7 @@
 
 #include "common/calendar_names.hpp"
 #include "common/globals.hpp"
+#include "declaration/loop/monthly_matrices.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/core/varstore.hpp"
@@ -37,7 +38,7 @@ rt::Value month_matrix(std::size_t cols, std::size_t first, std::size_t last, in
         const int month = static_cast<int>(r);
         const std::string name = common::TRAZ_MES(month);
         row[0] = r == 13 ? rt::Value(totals)
-                         : rt::Value(two(month) + "-" + (full_name ? name : rt::LEFT(name, 3)));
+                         : rt::Value(full_name ? two(month) + "-" + name : month_label(month));
         for (std::size_t c = first; c <= last; ++c) row[c - 1] = rt::Value(rt::SPACE(width));
     }
     return m;

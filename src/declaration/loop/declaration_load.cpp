@@ -170,6 +170,9 @@ bool load_records(bool recovery, int id, int existing, const std::string& cpf) {
         if (ws.current(declaration_area).eof()) record_to_variables(declaration_area);
         LIMPVAR();
     }
+    // The balance page's check answer is the clerk's for this visit: every
+    // declaration opens checked automatically, whatever the last one said.
+    set_variable("CCONFERE", rt::Value("A"));
     ws.close(declaration_area);
     return true;
 }

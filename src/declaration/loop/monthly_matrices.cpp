@@ -3,6 +3,7 @@
 #include "common/calendar_names.hpp"
 #include "declaration/loop/declaration_variables.hpp"
 #include "runtime/core/picture.hpp"
+#include "runtime/core/text.hpp"
 
 namespace qv::declaration {
 
@@ -24,11 +25,14 @@ std::string matrix_text(double amount, std::string_view picture) {
     return rt::TRANSFORM(rt::Value(amount), picture);
 }
 
+// "01-Jan" .. "12-Dez", as every month grid labels its rows.
+std::string month_label(int month) { return rt::STRZERO(month, 2) + "-" + rt::LEFT(common::TRAZ_MES(month), 3); }
+
 void blank_rec_mensal() {
     rt::Value m = matrix(13, 9, matrix_text(0, kRecMensalPicture));
     for (int month = 1; month <= 13; ++month)
         (*(*m.as_array())[std::size_t(month - 1)].as_array())[0] =
-            rt::Value(month <= 12 ? common::TRAZ_MES(month) : std::string("Total    "));
+            rt::Value(month <= 12 ? month_label(month) : std::string("Totais"));
     set_variable("REC_MENSAL", m);
 }
 

@@ -14,7 +14,9 @@ inline constexpr std::string_view kRendRuralPicture = "@Ez 999,999,999.99";
 // An amount as the matrix shows it (blank when zero).
 std::string matrix_text(double amount, std::string_view picture);
 
-// Creates REC_MENSAL with its month names and every amount blank.
+// "01-Jan" for month 1, and so on.
+std::string month_label(int month);
+// Creates REC_MENSAL with its month labels, "Totais", every amount blank.
 void blank_rec_mensal();
 // Creates REND_RURAL with every amount blank.
 void blank_rend_rural();

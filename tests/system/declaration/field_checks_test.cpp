@@ -3,6 +3,7 @@
 // open the pick list instead of refusing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <span>
 
 #include "../system_fixture.hpp"
@@ -16,6 +17,7 @@
 #include "runtime/ui/read.hpp"
 #include "tables/locks.hpp"
 #include "tables/opening.hpp"
+#include "tables/state.hpp"
 
 namespace qv::declaration {
 namespace {
@@ -226,11 +228,46 @@ TEST_F(SpouseFetch, TheMarkOfASpouseOpenOnAnotherTerminalStaysAndItIsSaid) {
     EXPECT_EQ(n("I13_1C"), 0.0);
 }
 
-TEST_F(SpouseFetch, SpouseNotFoundKeepsNothing) {
-    keys({rt::key::ENTER});
-    EXPECT_TRUE(check("INFO_CONJU", {Value(2)}));
-    EXPECT_TRUE(term->showed("CPF do conjuge não localizado"));
-    EXPECT_EQ(var("I9_4"), "N");
+// A spouse in no folder of the list: the clerk names another folder, where
+// the search runs again; a folder that does not exist is said and asked
+// again; Esc gives up and keeps nothing.
+TEST_F(SpouseFetch, SpouseInNoListedFolderIsSoughtInTheFolderNamedOrGivenUp) {
+    const std::string elsewhere = root + "/longe/";
+    std::filesystem::create_directories(elsewhere);
+    tables::set_client_folder(elsewhere);
+    ASSERT_TRUE(tables::ABERTURA(9));
+    add("22222222222", "N", 1000.0, "N");
+    tables::ws().close(9);
+    tables::set_client_folder(client);
+    ASSERT_TRUE(tables::ABERTURA(9));
+    struct Case { std::string typed, said; const char* mark; double base; std::string folder; };
+    const Case cases[] = {
+        {"\x1b", "Informe uma nova pasta para a busca ou Tecle ESC para", "N", 0, ""},
+        {root + "/nada\r\r\x1b", "Drive e/ou Diretório " + root + "/nada inexistente !!", "N", 0, ""},
+        {elsewhere + "\r", "Use F1 p/ ver os nomes nessa pasta ou F2 para", "S", 1000, elsewhere},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        rt::variables().set("I9_4", Value("S"));
+        rt::variables().set("DIRCONJU", Value(rt::SPACE(80)));
+        rt::variables().set("I13_1C", Value(0.0));
+        term->snapshots.clear();
+        for (const char k : c.typed) term->feed(static_cast<unsigned char>(k));
+        EXPECT_TRUE(check("INFO_CONJU", {Value(2)}));
+        EXPECT_TRUE(term->showed(c.said)) << term->all_snapshots();
+        EXPECT_EQ(var("I9_4"), c.mark);
+        EXPECT_EQ(n("I13_1C"), c.base);
+        EXPECT_EQ(rt::TRIM(var("DIRCONJU")), c.folder);
+        EXPECT_EQ(tables::client_folder(), client);
+    }
+    // The spouse's declaration is told where this one lies.
+    tables::set_client_folder(elsewhere);
+    tables::ws().close(9);
+    ASSERT_TRUE(tables::ABERTURA(9));
+    rt::table::Table& reg = *tables::ws().table(9);
+    reg.set_order(1);
+    ASSERT_TRUE(reg.seek(Value("22222222222")));
+    EXPECT_EQ(rt::TRIM(reg.get("DIRCONJU").as_string()), client);
 }
 
 }  // namespace

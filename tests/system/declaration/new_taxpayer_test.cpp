@@ -1,6 +1,6 @@
 // A taxpayer registered after another one was edited, in the same
 // declaration session, starts blank: nothing of the previous declaration's
-// record stays in the new one.
+// record stays in the new one, nor the answer of its balance page's check.
 #include <gtest/gtest.h>
 
 #include "open_declaration_fixture.hpp"
@@ -19,6 +19,7 @@ TEST_F(NewTaxpayer, StartsWithoutThePreviousEstateOrLines) {
                        {"I3_16", rt::Value(250.0)}, {"ENTRADGP", rt::Value(900.0)}});
     open(kCpfA);
     EXPECT_EQ(get("DECFINAL").as_string(), "S");
+    set("CCONFERE", rt::Value("N"));   // the balance page's check answered
     ASSERT_TRUE(SALVATUDO(1));
     // The next CPF of the prompt is not in the register.
     choose(kCpfB);
@@ -32,6 +33,12 @@ TEST_F(NewTaxpayer, StartsWithoutThePreviousEstateOrLines) {
     EXPECT_EQ(get("I3_16").as_number(), 0.0);
     EXPECT_EQ(get("ENTRADGP").as_number(), 0.0);
     EXPECT_EQ(get("USAPADRAO").as_string(), "S");
+    EXPECT_EQ(get("CCONFERE").as_string(), "A");
+    // An existing taxpayer opened after it too.
+    set("CCONFERE", rt::Value("N"));
+    choose(kCpfA);
+    ASSERT_TRUE(INIC_VAR(1, 1));
+    EXPECT_EQ(get("CCONFERE").as_string(), "A");
 }
 
 }  // namespace

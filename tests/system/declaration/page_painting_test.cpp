@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "declaration/entry/frame_painter.hpp"
 #include "declaration/entry/gtela.hpp"
 #include "declaration/loop/page_globals.hpp"
 #include "declaration/loop/screen_loop.hpp"
 #include "runtime/core/cp850.hpp"
+#include "runtime/core/date.hpp"
 #include "runtime/core/functions.hpp"
+#include "runtime/core/text.hpp"
+#include "tables/state.hpp"
 #include "runtime/screen/screen.hpp"
 #include "open_declaration_fixture.hpp"
 
@@ -19,6 +24,7 @@ namespace qv::declaration::testing {
 namespace {
 
 namespace key = rt::key;
+constexpr int kEsc = key::ESC;
 
 class PagePainting : public OpenDeclarationTest {
 protected:
@@ -113,6 +119,9 @@ TEST_F(PagePainting, TheSheetsNewFillingStandsWhereTheFrameNamesIt) {
               std::string::npos)
         << sheet;
     EXPECT_NE(sheet.find("TAB=Proxima página"), std::string::npos) << sheet;
+    // Its rows are the months as every month grid names them, and the totals.
+    for (const char* label : {"│01-Jan│", "│03-Mar│", "│12-Dez│", "│Totais│"})
+        EXPECT_TRUE(term->showed(label)) << label << "\n" << term->all_snapshots();
     // The total is asked beside its label, on the line under the sheet.
     EXPECT_NE(term->snapshots.back().find("│Totais INSS"), std::string::npos) << term->snapshots.back();
     EXPECT_DOUBLE_EQ(get("CARNEINSS").as_number(), 300.0);
@@ -156,6 +165,72 @@ TEST_F(PagePainting, AFinalEstatesTaxPageIsTheCompleteModels) {
     const std::string page = screen_before_last(0);
     EXPECT_NE(page.find("MODELO COMPLETO"), std::string::npos) << page;
     EXPECT_EQ(page.find("MODELO SIMPLIFICADO"), std::string::npos) << page;
+}
+
+// A page shows what is true as it opens and at once after an answer: the
+// simplified page's advice, the totals after the foreign tax's limit, the
+// departure's data only while there is a departure.
+TEST_F(PagePainting, APageShowsWhatIsTrueAsItOpensAndAfterEachAnswer) {
+    using Values = std::vector<std::pair<const char*, rt::Value>>;
+    struct Row {
+        const char* name;
+        int page, sub_page;
+        Values values;
+        int dependants;
+        std::vector<int> keys;
+        std::vector<std::pair<const char*, const char*>> lines;   // on the page as the last key is awaited
+        std::vector<const char*> absent;                          // from that screen
+    };
+    const Values simplified_page = {{"USAPADRAO", rt::Value("S")}, {"I13_01", rt::Value(60000.0)},
+                                    {"I13_09", rt::Value(6600.0)}, {"I10_1", rt::Value(100000.0)}};
+    const Values foreign = {{"USAPADRAO", rt::Value("N")}, {"I13_01", rt::Value(60000.0)},
+                            {"I13_49", rt::Value(10000.0)}, {"I13_27", rt::Value(5000.0)}};
+    const Values departure = {{"DECSAIDA", rt::Value("S")}, {"CPFINVENT", rt::Value("12345678909")},
+                              {"NOMINVENT", rt::Value(rt::PADR("PROCURADOR DA SILVA", 60))},
+                              {"DATASAIDA", rt::Value(rt::CTOD("15/08/2011"))},
+                              {"DATADECIS", rt::Value(rt::CTOD("10/08/2011"))}};
+    const Row rows[] = {
+        // Tax on 70,000.00 10,562.55, on 60,000.00 7,812.55: 2,750.00 taken
+        // of the 50,000.00 typed, paid 7,750.00, to pay 2,812.55 in 8 quotas.
+        {"foreign tax limit", 7, 71, foreign, 0, {'\r', '\r', '5', '0', '0', '0', '0', '\r', '\r', kEsc},
+         {{"Imposto pg. Exterior", "2.750,00"}, {"TOTAL IMPOSTO PAGO", "7.750,00"},
+          {"IMPOSTO A PAGAR", "2.812,55"}, {"Quotas  de", "351,56"}},
+         {}},
+        {"departure answered N", 5, 58, departure, 0, {'N', '\r', kEsc}, {},
+         {"PROCURADOR DA SILVA", "15/08/2011", "10/08/2011", "123.456.789-09"}},
+        // Last: its dependants stay in the list.
+        // 60,000.00 less 6,600.00 and three dependants of 1,889.64: 4,438.60
+        // of tax against the simplified 4,512.55; assets grown by 100,000.00.
+        {"simplified page first", 7, 71, simplified_page, 3, {kEsc},
+         {{"Melhor opção", ""}, {"NO CAIXA", ""}}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const char* name : {"I13_01", "I13_09", "I13_27", "I13_32", "I13_49", "I10_1"}) set(name, rt::Value(0.0));
+        for (const auto& [name, value] : row.values) set(name, value);
+        rt::table::Table& people = *tables::ws().table(23);
+        for (int n = 0; n < row.dependants; ++n) {
+            ASSERT_TRUE(people.append_blank());
+            people.put("CPF", rt::Value(kCpfA));
+            people.put("CODIDEPEN", rt::Value(21));
+        }
+        people.commit();
+        rt::call_routine("NRODP");   // as the dependants' page leaves it
+        set("TELA", rt::Value(row.page));
+        set("OPCIR_1", rt::Value(row.sub_page));
+        term->snapshots.clear();
+        MTELA(row.page);
+        for (const int k : row.keys) term->feed(k);
+        GTELA(row.page);
+        const std::string last = screen_before_last(0);
+        for (const auto& [label, value] : row.lines) {
+            const std::size_t at = last.find(label);
+            ASSERT_NE(at, std::string::npos) << label << "\n" << last;
+            const std::string line = last.substr(at, last.find('\n', at) - at);
+            EXPECT_NE(line.find(value), std::string::npos) << line;
+        }
+        for (const char* text : row.absent) EXPECT_EQ(last.find(text), std::string::npos) << text << "\n" << last;
+    }
 }
 
 }  // namespace

@@ -88,6 +88,24 @@ TEST_F(ScreenLoop, NewTaxpayerWalksFromIdentificationThroughTheIncomePages) {
     EXPECT_EQ(vars::OPCIR_1.integer(), 41);
 }
 
+// Back on sub-page 31 with Shift+Tab, Enter past its last line goes on to
+// 32 as it does the first time; Esc there returns to 31, Esc again leaves.
+TEST_F(ScreenLoop, EnterPastTheExemptLinesGoesOnToTheExclusiveOnesAfterShiftTab) {
+    set("TELA", 3);
+    set("OPCIR_1", 31);
+    // Lines 01-04 (04 opens its box, left with Esc), then 08 to 15's text.
+    keys({key::TAB, key::SHIFT_TAB, key::ENTER, key::ENTER, key::ENTER, key::ENTER, key::ESC});
+    keys({key::ENTER, key::ENTER, key::ENTER, key::ENTER, key::ENTER, key::ESC, key::ESC});
+    GIRO();
+    EXPECT_EQ(page(), 3);
+    EXPECT_EQ(vars::OPCIR_1.integer(), 31);
+    const auto exclusive_shown = std::count_if(term->snapshots.begin(), term->snapshots.end(), [](const std::string& s) {
+        return s.find("TRIBUTAÇÃO EXCLUSIVA NA FONTE - Titular") != std::string::npos;
+    });
+    EXPECT_GE(exclusive_shown, 2);
+    EXPECT_FALSE(shown("Rendimento do Titular"));
+}
+
 TEST_F(ScreenLoop, RuralPagesAbroadSkipTheMonthlyPage) {
     set("TEMRURAL", "S");
     set("ATV_BRASIL", "N");

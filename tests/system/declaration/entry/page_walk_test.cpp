@@ -14,9 +14,11 @@
 #include "declaration/entry/frame_painter.hpp"
 #include "declaration/entry/frames.hpp"
 #include "declaration/entry/page_fields.hpp"
+#include "declaration/loop/screen_loop.hpp"
 #include "runtime/core/cp850.hpp"
 #include "runtime/core/picture.hpp"
 #include "runtime/core/text.hpp"
+#include "runtime/screen/keys.hpp"
 #include "runtime/screen/screen.hpp"
 #include "system/declaration/open_declaration_fixture.hpp"
 
@@ -353,6 +355,46 @@ TEST_F(PageWalk, EveryFieldTakesItsRightAnswersAndRefusesItsWrongOnes) {
                     << rt::cp850_to_utf8(rt::row_text(c.row));
             }
         }
+    }
+}
+
+// A list opened from a page to look at it and left with Esc leaves every
+// line of the pages as it was: the savings typed on page 3 (08, and the
+// exclusive 04) among them, and the totals that add them up.
+TEST_F(PageWalk, AListOpenedFromAPageAndLeftWithEscChangesNothing) {
+    const int alt_f2 = rt::key::ALT_F1 - 1, alt_f6 = rt::key::ALT_F1 - 5;
+    struct Row {
+        int page, sub_page;
+        std::vector<int> keys;   // the list opened and left, then the page
+    };
+    const Row rows[] = {
+        {3, 31, {alt_f6, kEsc, kEsc}},
+        {3, 32, {alt_f6, kEsc, kEsc, kEsc}},
+        // The balance's list of the exempt income, and the upkeep list on
+        // its line, reached through the lines above it.
+        {10, 101, {alt_f2, kEsc, kEsc}},
+        {10, 101, {'\r', '\r', '\r', rt::key::CTRL_ENTER, kEsc, kEsc}},
+    };
+    // Typed on the pages: 18,050.00 + 800.00 exempt, 1,500.00 + 5,700.00
+    // exclusive, 1,200.00 of upkeep.
+    const std::pair<const char*, rt::Value> typed[] = {
+        {"I3_01", rt::Value(18050.0)}, {"I3_08", rt::Value(800.0)},  {"I4_04", rt::Value(1500.0)},
+        {"I4_09", rt::Value(5700.0)},  {"I4_09D", rt::Value(rt::PADR("ALUGUEL DO FILHO", 60))},
+        {"DESPNAO", rt::Value(1200.0)}};
+    const std::pair<const char*, double> after[] = {{"I3_08", 800},   {"I4_04", 1500},    {"I4_09", 5700},
+                                                    {"I13_44", 18850}, {"I13_45", 7200}, {"DESPNAO", 1200}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE("page " + std::to_string(row.page) + " sub-page " + std::to_string(row.sub_page));
+        for (const auto& [name, value] : typed) set(name, value);
+        set("TELA", rt::Value(row.page));
+        set("OPCIR_1", rt::Value(row.sub_page));
+        set("PVEZ", rt::Value(false));
+        set("INI", rt::Value("N"));
+        for (const int k : row.keys) term->feed(k);
+        GIRO();
+        drop_keys();
+        for (const auto& [name, value] : after) EXPECT_DOUBLE_EQ(get(name).as_number(), value) << name;
+        EXPECT_EQ(rt::TRIM(get("I4_09D").as_string()), "ALUGUEL DO FILHO");
     }
 }
 

@@ -13,6 +13,8 @@
 #include "grid_fixture.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/core/varstore.hpp"
+#include "runtime/screen/keys.hpp"
+#include "runtime/ui/read.hpp"
 #include "tables/schemas.hpp"
 
 namespace qv::declaration::grids {
@@ -122,6 +124,40 @@ TEST_F(MonthlyEntry, TheBlankLineKeepsNoRowWhenNoMonthWasTyped) {
             EXPECT_EQ(t.get("I1_4").as_number(), c.amount);
         }
     }
+}
+
+// A payer's name typed on the new line goes into the name, not into the
+// months; Enter on the total then opens the months on January's reais.
+TEST_F(MonthlyEntry, APayerIsNamedBeforeItsMonthsAreTypedInReais) {
+    rt::table::Table& t = table(22, *tables::schema_of(2), {});
+    common::Global{"POSHORMAT"}.set(Value(2));
+    common::Global{"I1_11"}.set(Value("S"));
+    keys({'J', 'O', 'S', 'E', key::ENTER, key::ENTER, '5', '0', '0', '0', key::ENTER, key::ESC, key::ESC});
+    EDITA(17);
+    ASSERT_EQ(t.lastrec(), 1u);
+    t.go_to(1);
+    EXPECT_EQ(rt::TRIM(t.get("I1_2").as_string()), "JOSE");
+    EXPECT_EQ(t.get("I1_401").as_number(), 5000);
+    EXPECT_EQ(t.get("I1_4").as_number(), 5000);
+}
+
+// Alt+U on an amount of a page: the months typed in dollars (at 2.00 the
+// dollar), their total in reais is the field's; left untouched, the field
+// keeps its value.
+TEST_F(MonthlyEntry, TheConverterGivesItsTotalInReaisToTheField) {
+    rt::SETKEY(kAltU, [] { rt::call_routine("CALC_UFIR"); });
+    common::Global{"OPC"}.set(Value(0));
+    struct Case { std::initializer_list<int> typed; double before, after; };
+    for (const Case& c : {Case{{key::RIGHT, '1', '0', '0', '0', key::ENTER}, 0, 2000}, Case{{}, 300, 300}}) {
+        common::Global{"VALOR"}.set(Value(c.before));
+        rt::at_get(3, 10, "M->VALOR", "@Ez 999,999,999.99");
+        keys({kAltU});
+        for (const int k : c.typed) term->feed(k);
+        keys({key::ESC, key::ENTER});
+        rt::READ();
+        EXPECT_DOUBLE_EQ(common::Global{"VALOR"}.number(), c.after) << c.before;
+    }
+    rt::SETKEY(kAltU, {});
 }
 
 TEST_F(MonthlyEntry, TheFormServesTheMatrixGridsAndTheDatedFields) {
