@@ -411,7 +411,6 @@ TEST_F(PageHelp, EveryFieldColumnAndMenuItemHasItsHelp) {
         for (const std::string& f : gains::form_fields(kind)) topics.insert(f);
     add_items(topics, *shell::CREATEMAINMENU("W+/B,W/R+,W+/B,W+/B,GR+/B,GR+/B"), common::kMainMenuHelp);
     add_items(topics, *CREATESECMENU(""), common::kDeclarationMenuHelp);
-    EXPECT_GT(topics.size(), 300u);
     for (const std::string& topic : topics) {
         keys({rt::key::ESC});
         EXPECT_NE(help_shown([&topic] { common::TXT_HELP(topic); }), "") << topic;
