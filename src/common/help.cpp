@@ -1,6 +1,7 @@
 #include "common/help.hpp"
 
 #include <array>
+#include <utility>
 
 #include "common/avisosn.hpp"
 #include "common/globals.hpp"
@@ -41,8 +42,14 @@ std::string program_folder() {
     return folder.empty() ? std::string() : BAR_DIR(folder);
 }
 
+FieldSource& field_source() {
+    static FieldSource source;
+    return source;
+}
+
 std::string field_being_edited() {
     std::string name = rt::READVAR();
+    if (name.empty() && field_source()) name = field_source()();
     if (rt::UPPER(rt::LEFT(name, 3)) == "M->") name = name.substr(3);
     return name;
 }
@@ -190,5 +197,14 @@ void MOSTRA_HELP(int choice, int mode) {
 }
 
 void MOS_HELP() { MOSTRA_HELP(3, 1); }
+
+FieldSource set_field_source(FieldSource source) { return std::exchange(field_source(), std::move(source)); }
+
+void give_item_help(rt::MenuModalOptions& options, std::string_view menu) {
+    options.help_key = rt::key::alt_letter('H');
+    options.help = [prefix = std::string(menu)](const rt::MenuItem& item) {
+        TXT_HELP(prefix + std::to_string(item.id));
+    };
+}
 
 }  // namespace qv::common

@@ -3,8 +3,11 @@
 // (key field NOME, memo TEXTO in HELPTXT.DBT). Without both files there is
 // no help and nothing is shown. The keys: "GERAL", "TELA" + two-digit
 // screen number, the name of an entry variable, "FUNCOES".
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "runtime/ui/menu.hpp"
 
 namespace qv::common {
 
@@ -19,7 +22,19 @@ void MOSTRA_HELP(int choice, int mode = 1);
 // The help of the field being edited.
 void MOS_HELP();
 
+// Where the help of the field finds its field when no entry is active: a
+// list that runs names the field of the column under its cursor. Returns
+// the source it replaces (empty: none).
+using FieldSource = std::function<std::string()>;
+FieldSource set_field_source(FieldSource source);
+
 // The help key of each choice of MOSTRA_HELP (1-4); "" otherwise.
 std::string help_key(int choice);
+
+// Alt+H on an item of a menu run with these options shows the item's
+// help: the topic is the menu's prefix and the item's id ("MENU11" of the
+// main menu, "DECL100" of the declaration's).
+inline constexpr std::string_view kMainMenuHelp = "MENU", kDeclarationMenuHelp = "DECL";
+void give_item_help(rt::MenuModalOptions& options, std::string_view menu);
 
 }  // namespace qv::common

@@ -13,6 +13,10 @@ namespace {
 
 using rt::Value;
 
+// The payment codes of the year's declaration: alimony by court order paid
+// to a resident, and private pension (12 and 14 are medical expenses).
+constexpr int kAlimonyCode = 30, kPrivatePensionCode = 36;
+
 tb::Table& statement() { return tables::ws().current(kPayroll); }
 double amount(const char* field) { return statement().get(field).as_number(); }
 std::string words(const char* field) { return rt::ALLTRIM(statement().get(field).as_string()); }
@@ -97,8 +101,8 @@ void post_statement(std::string_view mode, PostingRun& run) {
     const std::string cpf = rt::RTRIM(statement().get("CPF").as_string());
     income_row(cpf);
     if (mode == "A" || mode == "S") declaration_lines(cpf, mode, run);
-    payment(cpf, 12, amount("PENSAOPAG"));
-    payment(cpf, 14, amount("PREVPRIVA"));
+    payment(cpf, kAlimonyCode, amount("PENSAOPAG"));
+    payment(cpf, kPrivatePensionCode, amount("PREVPRIVA"));
 }
 
 bool cpf_digits_right(std::string_view cpf) {

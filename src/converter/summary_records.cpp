@@ -32,13 +32,13 @@ void convert_summary_records(Conversion& c) {
                            {79, 91, "I3_11"}, {118, 130, "I3_08"}, {144, 156, "I3_10"}, {157, 169, "I3_12"},
                            {243, 255, "I3_04GCPV"}, {256, 268, "I3_04UNIC"}, {269, 281, "I3_04REDU"},
                            {321, 333, "I3_04EXTR"}, {373, 385, "I3_13"}});
-        d.put("I3_12D", Value(l.raw(170, 229)));
+        d.put("I3_12D", Value(l.text(170, 229)));
     }
     for (const Line& l : c.run("24")) {
         put_amounts(d, l, {{14, 26, "I4_01"}, {27, 39, "I4_02"}, {40, 52, "I4_03"}, {53, 65, "I4_04"},
                            {66, 78, "I4_05"}, {178, 190, "I4_09"}});
-        d.put("I4_05D", Value(l.raw(79, 138)));
-        d.put("I4_09D", Value(l.raw(191, 250)));
+        d.put("I4_05D", Value(l.text(79, 138)));
+        d.put("I4_09D", Value(l.text(191, 250)));
     }
     d.commit();
     table(9).commit();

@@ -242,6 +242,8 @@ std::vector<Field> asset_fields(int kind) {
     return f;
 }
 
+std::vector<Field> fields_of(int kind) { return kind == Participations ? participation_fields() : asset_fields(kind); }
+
 // Runs the form; false when it was left with Esc.
 bool read_fields(const std::vector<Field>& fields) {
     for (const Field& f : fields) {
@@ -403,7 +405,7 @@ void MOSTR_BEM(int kind, int mode) {
     while (true) {
         draw_frame(kind);
         draw_results();
-        const std::vector<Field> fields = kind == Participations ? participation_fields() : asset_fields(kind);
+        const std::vector<Field> fields = fields_of(kind);
         const bool completed = read_fields(fields);
         // A page key ends the form as it stands: the values typed are kept.
         if (declaration::logical("TECLAMUDA")) {
@@ -416,6 +418,12 @@ void MOSTR_BEM(int kind, int mode) {
         }
         complete(*t, record, kind, gain);
     }
+}
+
+std::vector<std::string> form_fields(int kind) {
+    std::vector<std::string> names;
+    for (const Field& f : fields_of(kind)) names.emplace_back(f.var);
+    return names;
 }
 
 }  // namespace qv::gains

@@ -11,6 +11,7 @@
 #include "common/fault_report.hpp"
 #include "common/avisosn.hpp"
 #include "common/globals.hpp"
+#include "common/help.hpp"
 #include "common/messages.hpp"
 #include "common/startup.hpp"
 #include "common/text_helpers.hpp"
@@ -143,6 +144,7 @@ void run_menu() {
         rt::MenuModalOptions options;
         options.bar = std::max(1, Global{"NPOSMENU"}.integer(1));
         options.msg_row = 24;
+        common::give_item_help(options, common::kMainMenuHelp);
         rt::menu_modal(*menu, options);
     }
 }

@@ -333,6 +333,9 @@ bool startup_pass() {
         const bool needed = code == 41 || (code >= 46 && code <= 49) || (code >= 51 && code <= 54) || code == 58;
         if (needed && !ok) return false;
     }
+    // The payment codes and help texts of this version reach a folder made
+    // by an earlier one.
+    for (int code : {45, 49}) complete_reference_table(code);
     return SAI_ABRE(0);
 }
 

@@ -22,6 +22,7 @@
 #include "runtime/table/workspace.hpp"
 #include "tables/catalogue.hpp"
 #include "tables/help_texts.hpp"
+#include "tables/opening.hpp"
 #include "tables/printer_types.hpp"
 #include "tables/state.hpp"
 
@@ -252,6 +253,57 @@ bool has_lists(const fs::path& p) {
     return fs::is_regular_file(p / "bens.csv", ec);
 }
 
+// The key that tells a row of a completed table: the code of a payment,
+// the topic of a help text.
+const char* completion_key(int code) {
+    switch (code) {
+        case 45: return "NOME";
+        case 49: return "CODDES";
+        default: return nullptr;
+    }
+}
+
+std::string key_of(tb::Table& t, const char* field) {
+    const rt::Value v = t.get(field);
+    return v.is_number() ? rt::STR(v.as_number(), 10, 0) : rt::UPPER(rt::ALLTRIM(v.as_string()));
+}
+
+// A shipped table built in the temporary folder, removed with its memos.
+class ShippedCopy {
+public:
+    explicit ShippedCopy(int code)
+        : path_((fs::temp_directory_path() / ("qvref" + std::to_string(::getpid()) + "_" + std::to_string(code) + ".dbf"))
+                    .string()) {}
+    ~ShippedCopy() {
+        std::error_code ec;
+        fs::remove(path_, ec);
+        fs::remove(tb::with_extension(path_, ".dbt"), ec);
+    }
+    ShippedCopy(const ShippedCopy&) = delete;
+    ShippedCopy& operator=(const ShippedCopy&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// The rows of `shipped` whose key `live` lacks, appended to `live` (which
+// holds its file lock), every field taken over by name.
+int add_missing_rows(tb::Table& live, tb::Table& shipped, const char* key) {
+    std::set<std::string> have;
+    for (live.go_top(); !live.eof(); live.skip(1)) have.insert(key_of(live, key));
+    int added = 0;
+    for (shipped.go_top(); !shipped.eof(); shipped.skip(1)) {
+        if (have.count(key_of(shipped, key))) continue;
+        if (!live.append_blank()) break;
+        for (const tb::Field& f : shipped.fields())
+            if (live.field_index(f.name) >= 0) live.put(f.name, shipped.get(f.name));
+        live.commit();
+        ++added;
+    }
+    return added;
+}
+
 }  // namespace
 
 std::optional<Structure> reference_schema(int code) {
@@ -314,6 +366,37 @@ bool build_reference_table(int code, const std::string& dbf_path, const std::str
         return false;
     }
     return true;
+}
+
+int complete_reference_table(int code) {
+    const char* key = completion_key(code);
+    const std::string data = reference_data_folder();
+    if (!key || data.empty()) return 0;
+    const ShippedCopy copy(code);
+    if (!build_reference_table(code, copy.path(), data)) return 0;
+    const int selected = ws().selected();
+    const bool was_open = ws().table(code) != nullptr;
+    if (!was_open && !ABERTURA(code)) return 0;
+    tb::Table& live = ws().current(code);
+    int added = 0;
+    try {
+        tb::Workspace local;
+        tb::OpenOptions opt;
+        opt.read_only = true;
+        opt.structural_index = false;
+        tb::Table& shipped = local.use_in(1, copy.path(), opt);
+        if (live.flock()) {
+            added = add_missing_rows(live, shipped, key);
+            live.unlock();
+        }
+        local.close_all();
+    } catch (const std::exception&) {
+        // A table that cannot take the rows now gets them at the next start.
+    }
+    live.go_top();
+    if (!was_open) ws().close(code);
+    ws().select(selected);
+    return added;
 }
 
 int install_reference_tables(const std::string& program_folder_name) {

@@ -28,4 +28,11 @@ bool build_reference_table(int code, const std::string& dbf_path, const std::str
 // how many were written.
 int install_reference_tables(const std::string& program_folder);
 
+// Brings the program folder's payment codes (49) or help texts (45) up to
+// the shipped lists: a code or topic the table lacks is added; the rows it
+// has, an office's own or changed ones included, stay as they are. Nothing
+// is added while another terminal holds the table (the next start tries
+// again). Returns how many rows were added.
+int complete_reference_table(int code);
+
 }  // namespace qv::tables

@@ -8,6 +8,7 @@
 
 #include "common/avisosn.hpp"
 #include "common/globals.hpp"
+#include "common/help.hpp"
 #include "common/messages.hpp"
 #include "common/windows.hpp"
 #include "declaration/entry/footers.hpp"
@@ -182,8 +183,11 @@ void GridRun::show() {
 void GridRun::run() {
     GridRun* const outer = g_current;   // a grid opened from another's cell
     g_current = this;
+    // The help of the field, asked on the list, is the help of its column.
+    common::FieldSource outer_field = common::set_field_source([this] { return current_column().field; });
     while (cycle()) {
     }
+    common::set_field_source(std::move(outer_field));
     g_current = outer;
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/avisosn.hpp"
 #include "common/globals.hpp"
+#include "common/help.hpp"
 #include "common/messages.hpp"
 #include "common/windows.hpp"
 #include "declaration/calc/due_dates.hpp"
@@ -129,6 +130,7 @@ void edit_declaration() {
     rt::MenuModalOptions options;
     options.bar = common::Global{"RESP"}.text() == "S" ? 6 : 1;
     options.msg_row = 24;
+    common::give_item_help(options, common::kDeclarationMenuHelp);
     while (vars::INI.text("N") == "N") {
         int bar = options.bar;
         // Esc on the bar asks whether the declaration ends.

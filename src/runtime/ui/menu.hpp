@@ -86,6 +86,11 @@ struct MenuModalOptions {
     int msg_left = 0;
     int msg_right = 79;
     std::string msg_colour;       // empty: the menu's normal colour
+    // A key that shows the help of the item highlighted in a pop-up (0:
+    // none); `help` is given that item and the menu stays as it was. On
+    // the bar, with no item highlighted, the key goes on as any other.
+    int help_key = 0;
+    std::function<void(const MenuItem&)> help;
 };
 
 // The modal loop: runs until an item is chosen (its action runs, then its id

@@ -47,6 +47,7 @@ private:
     }
     int bars() const { return static_cast<int>(menu_.bars().size()); }
     bool owns_shortcut(int key);
+    bool show_help(int key);
     Step handle(int key);
     Step popup_key(int key);
     Step bar_key(int key);
@@ -187,6 +188,15 @@ bool MenuLoop::owns_shortcut(int key) {
     return false;
 }
 
+bool MenuLoop::show_help(int key) {
+    if (opt_.help_key == 0 || key != opt_.help_key || !opt_.help || stack_.empty()) return false;
+    const auto& o = stack_.back();
+    if (!o.popup->selectable(o.cur)) return false;
+    opt_.help(o.popup->items()[o.cur]);
+    draw(o);
+    return true;
+}
+
 MenuLoop::Step MenuLoop::handle(int key) {
     for (auto& bar : menu_.bars())
         if (auto* item = shortcut_in(*bar.popup, key)) return choose(*item);
@@ -278,7 +288,7 @@ int MenuLoop::run(int* last_bar) {
         menu_.display(bar_);
         show_message();
         const int key = INKEY(-1);
-        if (key == 0) continue;
+        if (key == 0 || show_help(key)) continue;
         // The menu's own item shortcuts come before the keys bound around
         // it: a key that names an item on the menu chooses that item.
         if (const KeyHandler* h = key_handler(key); h && *h && !owns_shortcut(key)) {

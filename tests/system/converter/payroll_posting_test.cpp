@@ -1,4 +1,5 @@
 // Payroll statements posted into the declaration tables.
+#include <algorithm>
 #include <filesystem>
 
 #include "converter/payroll_posting.hpp"
@@ -99,6 +100,25 @@ TEST_F(PayrollPosting, DailyAllowancesAreAddedWithTheirText) {
     const auto p = rows(6, kCpf);
     ASSERT_EQ(p.size(), 1u);
     EXPECT_DOUBLE_EQ(amount(6, p[0], "I6_4"), 50);
+}
+
+// Alimony goes under code 30 and private pension under 36; a psychologist
+// already paid under 12 keeps his row and amount.
+TEST_F(PayrollPosting, AlimonyAndPrivatePensionArePostedUnderTheirCodes) {
+    row(6, {{"I6_3", Value(12)}, {"I6_1", Value("PSICOLOGA")}, {"I6_4", Value(900.0)}});
+    statement({{"CNPJFONTE", Value("11.111.111/0001-11")}, {"PENSAOPAG", Value(1200.0)},
+               {"PREVPRIVA", Value(3400.0)}, {"COMPLENTA", Value("PAGOS NA FOLHA")}});
+    {
+        const converter::TablesLocked locks({1, 2, 6});
+        converter::GRAVA_VALOR("A");
+    }
+    std::vector<std::string> payments;
+    for (const auto r : rows(6, kCpf))
+        payments.push_back(rt::LTRIM(rt::STR(amount(6, r, "I6_3"), 2)) + " " + rt::RTRIM(text(6, r, "I6_1")) + " " +
+                           rt::LTRIM(rt::STR(amount(6, r, "I6_4"), 10, 2)));
+    std::sort(payments.begin(), payments.end());
+    EXPECT_EQ(payments, (std::vector<std::string>{"12 PSICOLOGA 900.00", "30 PAGOS NA FOLHA 1200.00",
+                                                  "36 PAGOS NA FOLHA 3400.00"}));
 }
 
 TEST_F(PayrollPosting, EachPayerHasItsIncomeRow) {

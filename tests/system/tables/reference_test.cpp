@@ -2,11 +2,13 @@
 // code, and a missing one behaving as an empty table.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "runtime/core/cp850.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/table/table.hpp"
 #include "common/help.hpp"
+#include "tables/locks.hpp"
 #include "tables/opening.hpp"
 #include "tables/reference_tables.hpp"
 #include "tables_fixture.hpp"
@@ -20,6 +22,7 @@ using namespace rt::literals;
 
 class ReferenceTest : public TablesTest {
 protected:
+
     tb::Table& open(int code) {
         EXPECT_TRUE(ABERTURA(code)) << code;
         tb::Table* t = ws().table(code);
@@ -99,6 +102,71 @@ TEST_F(ReferenceTest, CodeListsReadByTheirKeys) {
     tb::Table& countries = open(60);
     ASSERT_TRUE(countries.seek(rt::Value("105")));
     EXPECT_EQ(text(countries, "NOMPAIS"), "Brasil");
+}
+
+// Every payment code that the declaration's totals, check and file name is
+// in the shipped list, so that keyed in the payments grid it is found.
+TEST_F(ReferenceTest, PaymentCodesHoldEveryCodeTheDeclarationUses) {
+    tb::Table& payments = open(49);
+    std::vector<int> codes{1, 2, 26, 30, 31, 33, 34, 36, 38, 39, 50, 60, 61, 62, 66, 70, 71, 76, 80, 81};
+    for (const auto& [from, to] : {std::pair{9, 22}, {40, 44}, {90, 99}})
+        for (int code = from; code <= to; ++code) codes.push_back(code);
+    for (int code : codes) {
+        ASSERT_TRUE(payments.seek(rt::Value(code))) << code;
+        EXPECT_FALSE(text(payments, "DESCDOA").empty()) << code;
+    }
+    EXPECT_EQ(payments.lastrec(), codes.size());
+    ASSERT_TRUE(payments.seek(rt::Value(12)));
+    EXPECT_EQ(text(payments, "DESCDOA"), "Psicólogos no Brasil"_cp);
+    // The longest description is cut to the field's 80 characters.
+    ASSERT_TRUE(payments.seek(rt::Value(34)));
+    EXPECT_EQ(text(payments, "DESCDOA"),
+              "Pensão alimentícia - separação/divórcio por escritura pública paga a não residen"_cp);
+}
+
+// A program folder made by an earlier version, whose payment codes and
+// help texts an office changed, gets at the next start the codes and
+// topics shipped now, and keeps every row it had.
+TEST_F(ReferenceTest, OldFolderGetsTheShippedCodesAndKeepsTheOfficesOwn) {
+    const std::string old = root + "/oldlists/";
+    fs::create_directories(old);
+    fs::copy_file(reference_data_folder() + "bens.csv", old + "bens.csv");
+    std::ofstream(old + "pagamentos.csv") << "codigo,descricao\n10,Médicos\n30,Pensão alimentícia judicial\n";
+    std::ofstream(old + "ajuda.csv") << "topico,texto\nTELA01,Rendimentos\n";
+    ASSERT_TRUE(build_reference_table(49, prog + "DESPESA.dbf", old));
+    ASSERT_TRUE(build_reference_table(45, prog + "HELPTXT.dbf", old));
+    tb::Table& payments = open(49);
+    ASSERT_TRUE(payments.seek(rt::Value(30)));
+    ASSERT_TRUE(REC_LOCK(1));
+    payments.put("DESCDOA", rt::Value("PENSAO DO ESCRITORIO"));
+    payments.unlock();
+    ASSERT_TRUE(ADD_REC(1));
+    payments.put("CODDES", rt::Value(89));
+    payments.put("DESCDOA", rt::Value("CODIGO DO ESCRITORIO"));
+    payments.unlock();
+    tb::Table& help = open(45);
+    ASSERT_TRUE(help.seek(rt::Value("TELA01")));
+    ASSERT_TRUE(REC_LOCK(1));
+    help.put("TEXTO", rt::Value("Texto do escritorio"));
+    help.unlock();
+    ws().close_all();
+
+    EXPECT_EQ(complete_reference_table(49), 47);   // the 49 shipped but 10 and 30
+    EXPECT_GT(complete_reference_table(45), 300);
+    EXPECT_EQ(complete_reference_table(49), 0);
+    tb::Table& now = open(49);
+    EXPECT_EQ(now.lastrec(), 50u);
+    for (const auto& [code, description] : {std::pair{10, "Médicos"}, {30, "PENSAO DO ESCRITORIO"},
+                                            {31, "Pensão alimentícia judicial paga a não residente no Brasil"},
+                                            {89, "CODIGO DO ESCRITORIO"}, {98, "Doações a partidos políticos, comitês financeiros e candidatos"}}) {
+        ASSERT_TRUE(now.seek(rt::Value(code))) << code;
+        EXPECT_EQ(text(now, "DESCDOA"), rt::utf8_to_cp850(description)) << code;
+    }
+    tb::Table& topics = open(45);
+    ASSERT_TRUE(topics.seek(rt::Value("TELA01")));
+    EXPECT_EQ(topics.get("TEXTO").as_string(), "Texto do escritorio");
+    ASSERT_TRUE(topics.seek(rt::Value("I6_3")));
+    EXPECT_NE(topics.get("TEXTO").as_string().find("Código do pagamento"_cp), std::string::npos);
 }
 
 TEST_F(ReferenceTest, OccupationsFitTheRegisterAndSeekByText) {

@@ -492,6 +492,23 @@ TEST_F(ImportedDeclaration, WalkAsksNothingAndNamesWhatItSentAsItWas) {
     EXPECT_EQ(value(doc, "rendPJ", "totalRendRecebPessoaJuridica"), "64.180,00");
 }
 
+// The descriptions of records 23 and 24 come in the tax program's Windows
+// letters: stored in the program's letters as its other texts are (its
+// table gives "ä" for "ã") and sent back with the accents taken off.
+TEST_F(ImportedDeclaration, ImportedDescriptionsKeepTheirAccents) {
+    const std::string cpf = "11144477735";
+    import(cpf, {employer(), Record("23").num(157, 169, 120000).at(170, "Di\xE1rias n\xE3o tribut\xE1veis"),
+                 Record("24").num(66, 78, 30000).at(79, "Pr\xEAmio de a\xE7\xF5" "es").num(178, 190, 4000)
+                     .at(191, "Juros de cr\xE9" "dito")});
+    EXPECT_EQ(column(1, cpf, "I3_12D"), Texts{"Diárias näo tributáveis"_cp});
+    EXPECT_EQ(column(1, cpf, "I4_05D"), Texts{"Prêmio de açöes"_cp});
+    EXPECT_EQ(column(1, cpf, "I4_09D"), Texts{"Juros de crédito"_cp});
+    const std::string doc = send(cpf);
+    EXPECT_EQ(value(doc, "rendIsentos", "descOutros"), "Diarias nao tributaveis");
+    EXPECT_EQ(value(doc, "rendTributacaoExclusiva", "descTotal"), "Premio de acoes");
+    EXPECT_EQ(value(doc, "rendTributacaoExclusiva", "descTotalDependentes"), "Juros de credito");
+}
+
 // A house bought in 2011 for 500.000,00 out of an income of 63.180,00: the
 // walk asks about the cash; the clerk says no, and the walk names at its
 // end the declaration it did not send.

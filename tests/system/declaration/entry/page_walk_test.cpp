@@ -7,20 +7,28 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "common/help.hpp"
 #include "declaration/entry/form_runner.hpp"
 #include "declaration/entry/frame_painter.hpp"
 #include "declaration/entry/frames.hpp"
 #include "declaration/entry/page_fields.hpp"
+#include "declaration/grids/grid_catalogue.hpp"
+#include "declaration/grids/matrix_catalogue.hpp"
 #include "declaration/loop/screen_loop.hpp"
+#include "declaration/loop/secondary_menu.hpp"
+#include "gains/gain_form.hpp"
 #include "runtime/core/cp850.hpp"
 #include "runtime/core/picture.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/screen/keys.hpp"
 #include "runtime/screen/screen.hpp"
+#include "shell/main_menu.hpp"
 #include "system/declaration/open_declaration_fixture.hpp"
+#include "tables/reference_tables.hpp"
 
 namespace qv::declaration::testing {
 namespace {
@@ -396,6 +404,96 @@ TEST_F(PageWalk, AListOpenedFromAPageAndLeftWithEscChangesNothing) {
         for (const auto& [name, value] : after) EXPECT_DOUBLE_EQ(get(name).as_number(), value) << name;
         EXPECT_EQ(rt::TRIM(get("I4_09D").as_string()), "ALUGUEL DO FILHO");
     }
+}
+
+// The help of every field of the pages' field tables, of every column the
+// pages' lists edit, of every field of the gains' forms and of every item
+// of both menus is in the shipped help table; Alt+H on a field and on a
+// menu item shows it.
+class PageHelp : public PageWalk {
+protected:
+    void SetUp() override {
+        PageWalk::SetUp();
+        ASSERT_TRUE(tables::build_reference_table(45, prog + "HELPTXT.dbf", tables::reference_data_folder()));
+        set("LTOHELP", rt::Value(false));
+    }
+    // The screen while the help waited for its key (Esc); empty when none.
+    std::string help_shown(const std::function<void()>& ask) {
+        term->snapshots.clear();
+        ask();
+        drop_keys();
+        for (const std::string& s : term->snapshots)
+            if (s.find("A J U D A") != std::string::npos) return s;
+        return {};
+    }
+    static void add_items(std::set<std::string>& topics, const rt::TopBarMenu& menu, std::string_view prefix) {
+        for (const rt::MenuBar& bar : menu.bars())
+            for (const rt::MenuItem& item : bar.popup->items())
+                if (item.id != 0) topics.insert(std::string(prefix) + std::to_string(item.id));
+    }
+};
+
+TEST_F(PageHelp, EveryFieldColumnAndMenuItemHasItsHelp) {
+    std::set<std::string> topics;
+    for (const int number : form_numbers())
+        for (const PageField& f : page_form(number)) topics.insert(f.var);
+    // The lists of the pages, the dependants' under each of page 4's items.
+    for (const int screen : {41, 42, 44}) {
+        set("OPCIR_1", rt::Value(screen));
+        for (const int code : {1, 2, 3, 4, 5, 6, 10, 11, 13, 15, 20, 21, 34, 35, 36, 38}) {
+            const auto grid = grids::grid_description(code);
+            for (const auto& c : grid->columns)
+                if (!c.read_only && c.refusal.empty()) topics.insert(c.field);
+        }
+    }
+    for (const int code : {7, 12, 14, 16, 37}) topics.insert(rt::UPPER(grids::matrix_grid(code)->matrix));
+    for (const int kind : {1, 2, 3})
+        for (const std::string& f : gains::form_fields(kind)) topics.insert(f);
+    add_items(topics, *shell::CREATEMAINMENU("W+/B,W/R+,W+/B,W+/B,GR+/B,GR+/B"), common::kMainMenuHelp);
+    add_items(topics, *CREATESECMENU(""), common::kDeclarationMenuHelp);
+    for (const std::string& topic : topics) {
+        keys({rt::key::ESC});
+        EXPECT_NE(help_shown([&topic] { common::TXT_HELP(topic); }), "") << topic;
+    }
+}
+
+TEST_F(PageHelp, AltHOnAFieldShowsTheFieldsHelp) {
+    const rt::KeyHandler bound = rt::SETKEY(rt::key::alt_letter('H'), [] { ESC_HORIZ(2); });
+    const struct {
+        int form;
+        const char* field;
+        const char* text;
+    } cases[] = {{31, "I3_01", "Bolsas de estudo e de pesquisa isentas"},
+                 {6, "CODAT", "Código da natureza da ocupação"},
+                 {10, "OUTREC", "Outras receitas do ano"},
+                 {15, "I7_2S", "Suínos:"},
+                 {57, "CPFINVENT", "CPF do inventariante"}};
+    for (const auto& c : cases) {
+        const auto form = std::find_if(forms().begin(), forms().end(), [&c](const Form& f) { return f.number == c.form; });
+        const auto fields = page_form(c.form);
+        const auto field = std::find_if(fields.begin(), fields.end(), [&c](const PageField& f) { return f.var == std::string(c.field); });
+        ASSERT_NE(field, fields.end()) << c.field;
+        for (const auto& [name, value] : form->before) set(name, value);
+        // Alt+H, "Campo", Esc out of the help, Esc out of the field.
+        term->feed(rt::key::alt_letter('H'));
+        keys_of(std::string("C") + kEsc + kEsc);
+        const std::string shown = help_shown([&] { run_field(*form, *field); });
+        EXPECT_NE(shown.find(c.text), std::string::npos) << c.field << "\n" << shown;
+    }
+    rt::SETKEY(rt::key::alt_letter('H'), bound);
+}
+
+// Alt+H on the highlighted item of the declaration's menu: the item's help,
+// and the menu goes on.
+TEST_F(PageHelp, AltHOnAMenuItemShowsTheItemsHelp) {
+    auto menu = CREATESECMENU("");
+    rt::MenuModalOptions options;
+    common::give_item_help(options, common::kDeclarationMenuHelp);
+    term->feed(rt::key::DOWN);
+    term->feed(rt::key::alt_letter('H'));
+    keys_of(std::string(3, kEsc));   // the help, the items, the bar
+    const std::string shown = help_shown([&] { EXPECT_EQ(rt::menu_modal(*menu, options), 0); });
+    EXPECT_NE(shown.find("pelos dependentes, conforme os comprovantes"), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -283,6 +283,15 @@ TEST_F(GridChecks, CodeLookUps) {
     keys({rt::key::ENTER});
     EXPECT_EQ(TES_COD(Value(31), 4).as_number(), 0);
     EXPECT_TRUE(showed("Para lançar a pensão precisa antes cadastrar o alimentando"));
+    // Every code of the year's payments is found as typed: no list opens
+    // to take the key waiting.
+    set("DESPALIM", Value(1));
+    for (int code : {31, 34, 38, 39, 44, 60, 61, 62, 66, 70, 71, 76, 80, 81, 90, 91, 92, 93, 94, 95, 96, 97, 98}) {
+        keys({rt::key::ESC});
+        EXPECT_EQ(TES_COD(Value(code), 4).as_number(), code);
+        EXPECT_EQ(term->pending(), 1u) << code;
+        term->read_key(0);
+    }
     keys({rt::key::ENTER, rt::key::ENTER});
     EXPECT_EQ(TES_PAIS(Value("X"), 1).as_string(), " ");
     EXPECT_EQ(TES_PAIS(Value("S"), 1).as_string(), "S");
