@@ -574,6 +574,11 @@ TEST_F(ImportedDeclaration, TheRuralResultAbroadIsPrintedWorkedOut) {
     EXPECT_EQ(line_end(out, "TOTAL", out.find("RESULTADO I EM US$", abroad)), "10.000,00");
     EXPECT_EQ(line_end(out, "Resultado I em US$", abroad), "10.000,00");
     EXPECT_EQ(line_end(out, "Resultado I em R$ ", abroad), "18.751,00");
+    // Taxed abroad: the 20 % option the file gives in reais, less than the
+    // result, 25.000,00 / 1,88 x 0,2 x 3,5325 = 9.394,95; in the summary
+    // beside the 1.600,00 taxed in Brazil.
+    EXPECT_EQ(line_end(out, "\n  RESULTADO TRIBUTAVEL", abroad), "9.394,95");
+    EXPECT_EQ(beside(out, "Resul da Atividade Rural", out.find("RESUMO")), "10.994,95");
 }
 
 // The converter's own exempt rows (no CNPJ, no income from legal persons)
