@@ -224,7 +224,7 @@ void NOME_IDEN() {
     line(0, "CPF nro " + rt::TRANSFORM(rt::Value(text("CPF")), kCpfPicture));
     line(0, rt::ALLTRIM(text("TIPOEND") + " " + text("ENDERECO") + " " + text("NUMERO") + " " + text("COMPLEM")));
     line(0, rt::ALLTRIM(text("BAIRRO") + " " + text("MUNICIPIO") + " " + text("UF")));
-    line(0, "CEP " + rt::TRANSFORM(rt::Value(text("CEP")), "@R 99999-999"));
+    line(0, "CEP " + (text("CEP").empty() ? std::string() : rt::TRANSFORM(rt::Value(text("CEP")), "@R 99999-999")));
     line(0, "TEL: " + phone("DDDTEL", "TELEFO"));
     if (!text("NROFAX").empty()) line(0, "FAX: " + phone("DDDFAX", "NROFAX"));
     line(0, "Email " + text("EMAIL"));
