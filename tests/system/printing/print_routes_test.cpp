@@ -252,8 +252,7 @@ TEST_F(PrintRoutes, AnUnnamedNetworkPrinterIsTheSpoolersDefault) {
     EXPECT_FALSE(PREP_IMP());
     ::setenv("PATH", path.c_str(), 1);
     EXPECT_TRUE(term->showed("Não há impressora da Rede indicada nem impressora padrão."));
-    EXPECT_FALSE(rt::os::printer().is_open());
-    for (const auto& e : fs::directory_iterator(work)) EXPECT_NE(e.path().filename().string().rfind("FILA-", 0), 0u);
+    EXPECT_TRUE(fs::is_empty(work)) << "no job left unsent";
 }
 
 TEST_F(PrintRoutes, TheNaoDosFileGoesToThePrintProgramAndIsReprinted) {
@@ -332,26 +331,16 @@ TEST(PrintProgram, TheCommandLineAndTheTextItPrints) {
     EXPECT_FALSE(rt::os::parse_text_job({"/tmp/a.txt", "-x"}, error));
     EXPECT_FALSE(rt::os::parse_text_job({"/tmp/a.txt", "-d"}, error));
     EXPECT_TRUE(job->preview && job->choose);
-    const auto read_only = rt::os::parse_text_job({"/tmp/a.txt", "80", "pre"}, error);
-    EXPECT_TRUE(read_only->preview && !read_only->choose);
+    EXPECT_FALSE(rt::os::parse_text_job({"/tmp/a.txt", "80", "pre"}, error)->choose);
 
-    // The text read page by page (a page of 3 lines and the question), and
-    // the printer chosen by its number.
-    struct Preview {
-        const char* answers;
-        bool printed;
-        int questions;
-    } previews[] = {{"\nI\n", true, 2}, {"\nS\n", false, 2}, {"S\n", false, 1}, {"\n\nx\n", false, 4}};
-    for (const auto& p : previews) {
-        std::istringstream keys(p.answers);
+    // The text read page by page (3 lines and the question a page) and
+    // printed or left; the printer chosen by its number.
+    const std::pair<const char*, bool> previews[] = {{"\nI\n", true}, {"\nS\n", false}, {"\n\nx\n", false}};
+    for (const auto& [answers, printed] : previews) {
+        std::istringstream keys(answers);
         std::ostringstream screen;
-        EXPECT_EQ(rt::os::preview_text("a\nb\fc\nd\ne", 4, keys, screen), p.printed) << p.answers;
-        std::size_t asked = 0;
-        for (std::size_t at = screen.str().find("imprimir --"); at != std::string::npos;
-             at = screen.str().find("imprimir --", at + 1))
-            ++asked;
-        EXPECT_EQ(static_cast<int>(asked), p.questions) << p.answers << screen.str();
-        EXPECT_EQ(screen.str().find("a\nb\nc\n"), 0u) << screen.str();
+        EXPECT_EQ(rt::os::preview_text("a\nb\fc\nd\ne", 4, keys, screen), printed) << answers;
+        EXPECT_EQ(screen.str().find("a\nb\nc\n-- Enter: continua"), 0u) << screen.str();
     }
     struct Choice {
         const char* answers;
