@@ -90,6 +90,9 @@ void convert_register(Conversion& c) {
         new_row(1, c.cpf);
         d.put("INDALERTA", Value(10));
     }
+    // Written here, not computed on its pages: the main program computes
+    // it before showing, printing or sending it, until it is saved there.
+    d.put("NOVREG", Value(true));
     if (c.file.header.kind == "ESPL") {
         d.put("DECFINAL", Value("S"));
         d.put("DECSAIDA", Value("N"));

@@ -163,7 +163,7 @@ void name_the_taxpayer(const std::string& cpf) {
 }
 
 void close_tables() {
-    for (int area : {kEntriesArea, kChartArea, kEntriesTable, 1, 2, 6}) tables::ws().close(area);
+    for (int area : {kEntriesArea, kChartArea, kEntriesTable, 1, 2, 6, 12}) tables::ws().close(area);
 }
 
 void run_grid(int code) {

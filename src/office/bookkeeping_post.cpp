@@ -26,7 +26,8 @@ using common::Global;
 using rt::operator""_cp;
 namespace tb = rt::table;
 
-constexpr int kSummaryTable = 1, kIncomeTable = 2, kPaymentsTable = 6, kRegisterArea = 9;
+constexpr int kSummaryTable = 1, kIncomeTable = 2, kPaymentsTable = 6, kRegisterArea = 9, kSheetTable = 12;
+constexpr int kBaseYear = 2011;
 
 struct Entry {
     std::string code, description, number, dependant;   // number: digits only
@@ -118,12 +119,78 @@ bool post_legal_income(const Entry& e, const Account& a) {
     return true;
 }
 
+// The declaration's record of the taxpayer, locked; one made here starts
+// as a new declaration does (its monthly sheet fed by the income list, the
+// advice threshold of 10 %), so that what is posted is computed.
+bool declaration_record(bool create) {
+    tb::Table& t = *tables::ws().table(kSummaryTable);
+    const std::uint32_t last = t.lastrec();
+    if (!find_row(kSummaryTable, [](tb::Table&) { return true; }, create)) return false;
+    if (t.recno() > last) {
+        t.put("CAL_AUTO", rt::Value(1));
+        t.put("INDALERTA", rt::Value(10));
+    }
+    return true;
+}
+
 bool post_summary_line(const Entry& e, const Account& a) {
     const char* field = a.line == 24 ? "I13_31" : a.line == 25 ? "I13_32" : nullptr;
-    if (!field || !find_row(kSummaryTable, [](tb::Table&) { return true; }, true)) return false;
+    if (!field || !declaration_record(true)) return false;
     tables::ws().table(kSummaryTable)->put(field, rt::Value(e.amount));
     done(kSummaryTable);
     return true;
+}
+
+// How the declaration's monthly sheet is filled (CAL_AUTO: 1 from the
+// income list, 2 totals typed, 3 the cash book, 4 the inverse). A
+// declaration without the choice (written by an import or a posting) is
+// given a new declaration's: the sheet fed by the income list.
+int sheet_fill_mode() {
+    if (!declaration_record(false)) return 1;
+    tb::Table& t = *tables::ws().table(kSummaryTable);
+    int mode = whole(t, "CAL_AUTO");
+    if (mode < 1 || mode > 4) {
+        mode = 1;
+        t.put("CAL_AUTO", rt::Value(mode));
+    }
+    done(kSummaryTable);
+    return mode;
+}
+
+// The cash book fills the sheet from dated entries: one entry a month,
+// dated the month's first day.
+bool post_cash_book_months(const Entry& e, const std::string& kind, bool dependant) {
+    bool posted = false;
+    each_month(e, [&](int m) {
+        if (!find_row(kIncomeTable, [](tb::Table&) { return false; }, true)) return;
+        tb::Table& t = *tables::ws().table(kIncomeTable);
+        t.put("I1_1", rt::Value(kind));
+        t.put("I1_2", rt::Value(e.description));
+        t.put("I1_11", rt::Value(dependant ? "N" : "S"));
+        if (dependant) t.put("I1_8", rt::Value(e.dependant));
+        t.put("TIPOCR", rt::Value(kind == "L" ? "D" : "C"));
+        t.put("DT_LC", rt::Value(rt::Date::from_ymd(kBaseYear, m, 1)));
+        t.put("I1_4", rt::Value(e.amount));
+        done(kIncomeTable);
+        posted = true;
+    });
+    return posted;
+}
+
+// A sheet of typed totals takes the months into the person's own column
+// (the income, the foreign income, the cash book, the deductions or the
+// carnê-leão paid), as if typed there.
+void add_to_typed_sheet(const Entry& e, int column, bool dependant) {
+    if (!tables::ws().table(kSheetTable) && !tables::ABERTURA(kSheetTable)) return;
+    const std::string person = dependant ? e.dependant : std::string();
+    const auto own = [&](tb::Table& t) { return common::TIRA_PONTO(trimmed(t, "CPFDEPEN")) == person; };
+    if (!find_row(kSheetTable, own, true)) return;
+    tb::Table& t = *tables::ws().table(kSheetTable);
+    t.put("CPFDEPEN", rt::Value(person));
+    const std::string stem = "I2_" + std::to_string(column);
+    each_month(e, [&](int m) { t.put(stem + two(m), rt::Value(t.get(stem + two(m)).as_number() + e.amount)); });
+    t.put(stem + "13", rt::Value(months_sum(t, stem)));
+    done(kSheetTable);
 }
 
 // Natural-person income and expenses month by month. The row is the
@@ -136,6 +203,9 @@ bool post_monthly_income(const Entry& e, const Account& a) {
     const std::string name = a.line == 4 ? "Carne do INSS" : a.line == 5 ? "Receita Federal" : e.description;
     const bool dependant = a.has_cpf;
     const std::string holder = dependant ? "N" : "S";
+    const int mode = sheet_fill_mode();
+    if (mode == 3 && (kind == "F" || kind == "L")) return post_cash_book_months(e, kind, dependant);
+    if (mode == 2 || mode == 4) add_to_typed_sheet(e, a.line, dependant);
     const auto same_row = [&](tb::Table& t) {
         return trimmed(t, "I1_1") == kind && rt::UPPER(trimmed(t, "I1_2")) == rt::UPPER(rt::ALLTRIM(name)) &&
                (trimmed(t, "I1_11") == holder || (!dependant && trimmed(t, "I1_11").empty())) &&
@@ -168,7 +238,7 @@ bool post_dependant_income(const Entry& e, int page) {
 }
 
 bool post_line_with_text(const Entry& e, const char* field, const char* text_field) {
-    if (!find_row(kSummaryTable, [](tb::Table&) { return true; }, true)) return false;
+    if (!declaration_record(true)) return false;
     tb::Table& t = *tables::ws().table(kSummaryTable);
     t.put(text_field, rt::Value(e.description));
     t.put(field, rt::Value(e.amount));
@@ -184,7 +254,7 @@ bool post_page_line(const Entry& e, const Account& a) {
     if ((a.page == 3 && a.line == 13) || (a.page == 4 && a.line == 6)) return post_dependant_income(e, a.page);
     const std::string field = "I" + std::to_string(a.page) + "_" + two(a.line);
     if (!numeric_field(*tables::ws().table(kSummaryTable), field)) return false;
-    if (!find_row(kSummaryTable, [](tb::Table&) { return true; }, true)) return false;
+    if (!declaration_record(true)) return false;
     tb::Table& t = *tables::ws().table(kSummaryTable);
     const double held = t.get(field).as_number();
     double value = e.amount;
@@ -278,6 +348,12 @@ int LANCAVAL() {
         entries->put("LANCADO", rt::Value(true));
         entries->commit();
         if (effect) ++posted;
+    }
+    // The declaration now holds what its pages did not compute: it is
+    // computed before it is next shown, printed or sent.
+    if (posted > 0 && declaration_record(false)) {
+        tables::ws().table(kSummaryTable)->put("NOVREG", rt::Value(true));
+        done(kSummaryTable);
     }
     tables::ws().select(kEntriesArea);
     return posted;

@@ -148,6 +148,14 @@ void term(int page, std::string_view title, int sheets, bool opening) {
     NOME_IDEN();
 }
 
+// A number with its area code in brackets when it has one; nothing for no
+// number.
+std::string phone(std::string_view area, std::string_view number) {
+    const std::string n = text(number), ddd = text(area);
+    if (n.empty()) return {};
+    return ddd.empty() ? n : "(" + ddd + ") " + n;
+}
+
 }  // namespace
 
 std::vector<CashEntry> cash_entries(bool rural) {
@@ -216,9 +224,9 @@ void NOME_IDEN() {
     line(0, "CPF nro " + rt::TRANSFORM(rt::Value(text("CPF")), kCpfPicture));
     line(0, rt::ALLTRIM(text("TIPOEND") + " " + text("ENDERECO") + " " + text("NUMERO") + " " + text("COMPLEM")));
     line(0, rt::ALLTRIM(text("BAIRRO") + " " + text("MUNICIPIO") + " " + text("UF")));
-    line(0, "CEP " + rt::TRANSFORM(rt::Value(text("CEP")), "@R 99999-999"));
-    line(0, "TEL: (" + text("DDDTEL") + ") " + text("TELEFO"));
-    if (!text("NROFAX").empty()) line(0, "FAX: (" + text("DDDFAX") + ") " + text("NROFAX"));
+    line(0, "CEP " + (text("CEP").empty() ? std::string() : rt::TRANSFORM(rt::Value(text("CEP")), "@R 99999-999")));
+    line(0, "TEL: " + phone("DDDTEL", "TELEFO"));
+    if (!text("NROFAX").empty()) line(0, "FAX: " + phone("DDDFAX", "NROFAX"));
     line(0, "Email " + text("EMAIL"));
     skip_lines(13);
     line(0, std::string(50, '_'));

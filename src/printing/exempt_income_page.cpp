@@ -1,4 +1,5 @@
 // Page group 2: exempt and exclusive income, and the payments.
+#include <algorithm>
 #include <string>
 
 #include "common/globals.hpp"
@@ -57,6 +58,11 @@ const char* const kExclusiveLines[] = {
 
 std::string field(rt::table::Table& t, std::string_view name) { return rt::TRIM(t.get(name).as_string()); }
 
+// The sources' amounts end where the exempt lines' amounts end, under the
+// heading's "VALOR": the source's name runs up to column 67, so the amount
+// is written without the picture's leading blanks.
+constexpr int kAmountEnd = 82;
+
 // Sources of one exempt line (field of table 02), holder then dependants.
 void exempt_sources(std::string_view value_field) {
     for (const char* kind : {"J", "D"}) {
@@ -72,7 +78,8 @@ void exempt_sources(std::string_view value_field) {
             put(4, kind == std::string_view("J") ? text("CPF") : field(t, "I1_8"));
             put(19, field(t, "I1_3"));
             put(38, rt::PADR(field(t, "I1_2"), 30));
-            line(64, shown(v));
+            const std::string amount = rt::ALLTRIM(shown(v));
+            line(std::max(69, kAmountEnd - static_cast<int>(amount.size())), amount);
         });
     }
 }

@@ -1,5 +1,7 @@
 #include "printing/gains_statement.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,20 +86,30 @@ std::vector<CostPart> cost_parts(int number) {
 std::vector<ShareSale> share_sales(int number) {
     std::vector<ShareSale> sales;
     rows_of_gain(number, [&](rt::table::Table& t) {
+        // A sale's quantity is kept as typed, positive; a movement kept
+        // as negative (an earlier version's) is the same quantity sold.
         if (static_cast<int>(field_number(t, "TIPO_OPER")) == 3)
-            sales.push_back({-field_number(t, "MOV_ACAO"), field_number(t, "CM_PONDER")});
+            sales.push_back({std::abs(field_number(t, "MOV_ACAO")), field_number(t, "CM_PONDER")});
     });
     return sales;
 }
 
 int kind() { return Global{"TIPO_BEM"}.integer(1); }
 
+// The company of a participation is named in the gain's own description,
+// as its form and list show it; a row an earlier edition kept may name it
+// apart.
+std::string company_name() {
+    const std::string named = text("ESPC_BEM");
+    return rt::LEFT(named.empty() ? text("NOME_SOCIE") : named, 57);
+}
+
 void asset_data() {
     const std::string spec = text("ESPC_BEM");
     if (kind() == 3) {
         line(0, "DADOS DA PARTICIPACAO");
-        put(2, "Nome da Sociedade: " + text("NOME_SOCIE"));
-        line(60, "CNPJ: " + rt::TRANSFORM(rt::Value(text("CGC_SOCIE")), "@R 99.999.999/9999-99"));
+        line(2, "Nome da Sociedade: " + company_name());
+        line(2, "CNPJ: " + rt::TRANSFORM(rt::Value(text("CGC_SOCIE")), "@R 99.999.999/9999-99"));
         line(2, "Cidade: " + text("CID_SOCIE") + "  UF: " + text("EST_SOCIE"));
         const int part = Global{"TIPOPART"}.integer(1);
         line(2, std::string("Tipo: ") + (part == 2 ? "Quotas" : part == 3 ? "Fundo I.Imobiliario" : "Acoes"));
@@ -170,9 +182,22 @@ double print_cost_parts(const std::vector<CostPart>& parts) {
     return total;
 }
 
-void cost_block(double cost, double result1) {
+// The sale and cost the gain's figures start from. A sale made in an
+// earlier year counts what was received in 2011, whose cost is the part not
+// taxed (PER_TRI is the taxable percent of each amount received).
+struct SaleAndCost {
+    double sale = 0, cost = 0;
+};
+
+SaleAndCost sale_and_cost(double cost) {
+    if (!yes_field("VENDAANT")) return {g("VAL_ALI"), cost};
+    const double received = g("VAL_RECOL") > 0 ? g("VAL_RECOL") : g("VAL_ALI");
+    return {received, DESPREZA((1 - g("PER_TRI") / 100) * received)};
+}
+
+void cost_block(double sale, double cost, double result1) {
     line(0, "CUSTO DE AQUISICAO");
-    value_row("Valor da alienacao", g("VAL_ALI"));
+    value_row("Valor da alienacao", sale);
     value_row("Custo de aquisicao", cost);
     value_row("Ganho de capital - Resultado 1", result1);
 }
@@ -200,10 +225,10 @@ void factor_row(std::string_view label, double value, double percent) {
     line(kValueCol, shown(value));
 }
 
-RealEstateFigures figures_of_row(double cost, double reduction) {
+RealEstateFigures figures_of_row(const SaleAndCost& sold, double reduction) {
     RealEstateInput in;
-    in.sale = g("VAL_ALI");
-    in.cost = cost;
+    in.sale = sold.sale;
+    in.cost = sold.cost;
     in.reduction = reduction;
     in.fr1_value = g("FATOR1");
     in.fr2_value = g("FATOR2");
@@ -281,7 +306,7 @@ void instalments() {
         const std::string mm = rt::STRZERO(m, 2);
         put(2, mm);
         put(6, shown(g("REC_MES" + mm)));
-        put(26, shown(g("PER_TRI") * 100, kPercentSix));
+        put(26, shown(g("PER_TRI"), kPercentSix));
         put(40, shown(g("VAL_TRI" + mm)));
         put(60, shown(g("IMP_DEV" + mm)));
         line(80, shown(g("IMP_PAG" + mm)));
@@ -297,7 +322,7 @@ void consolidation(double total_tax) {
     const auto row = [](std::string_view label, double sale, double tax) {
         put(2, label);
         put(34, shown(sale));
-        line(54, shown(tax));
+        line(54, shown(std::max(tax, 0.0)));
     };
     row("Valores Totais", g("VAL_ALI"), total_tax);
     row("Diferido anterior", g("VAL_ANTE"), g("IMP_ANTE"));
@@ -348,7 +373,8 @@ RealEstateFigures real_estate_figures(const RealEstateInput& in) {
     f.result4 = f.result3 - in.fr2_value;
     const double after_factors = f.result1 - in.reduction - (in.fr1_value + in.fr2_value);
     f.proportional = DESPREZA(after_factors * in.reinvested_percent / 100);
-    f.taxable = after_factors - f.proportional;
+    // A loss is no gain: nothing taxed, no tax.
+    f.taxable = f.result1 > 0 ? std::max(after_factors - f.proportional, 0.0) : 0.0;
     f.tax = DESPREZA(f.taxable * 0.15);
     const double exempt = in.reduction + in.fr1_value + in.fr2_value + f.proportional;
     f.exempt = exempt > 0 ? exempt : 0.0;
@@ -413,7 +439,8 @@ void IMPRGAN(int /*mode*/) {
     asset_data();
     questions();
     buyer();
-    double total_tax = g("VAL_IMPOSV");
+    // A tax is never below nought: a loss is taxed nothing.
+    double total_tax = std::max(g("VAL_IMPOSV"), 0.0);
     double exempt = g("VAL_NAOTRI");
     if (kind() == 1) {
         const bool in_parts = yes_field("PARCOMPRA");
@@ -421,23 +448,25 @@ void IMPRGAN(int /*mode*/) {
         RealEstateFigures f;
         if (in_parts) {
             const auto parts = cost_parts(Global{"BEM_NRO"}.integer());
-            const double total = print_cost_parts(parts);
-            f = figures_of_row(total, reduction);
-            cost_block(f.cost, f.result1);
-            reduction = print_part_gains(parts, total, f.result1);
-            f = figures_of_row(total, reduction);
+            const SaleAndCost sold = sale_and_cost(print_cost_parts(parts));
+            f = figures_of_row(sold, reduction);
+            cost_block(sold.sale, f.cost, f.result1);
+            reduction = print_part_gains(parts, sold.cost, f.result1);
+            f = figures_of_row(sold, reduction);
         } else {
-            f = figures_of_row(g("CUS_ATUAL"), reduction);
-            cost_block(f.cost, f.result1);
+            const SaleAndCost sold = sale_and_cost(g("CUS_ATUAL"));
+            f = figures_of_row(sold, reduction);
+            cost_block(sold.sale, f.cost, f.result1);
         }
         real_estate_gain(f, reduction, in_parts);
         total_tax = f.tax;
         exempt = f.exempt;
     } else if (kind() == 2) {
+        const SaleAndCost sold = sale_and_cost(g("CUS_ATUAL"));
         line(0, "APURACAO DO GANHO DE CAPITAL");
-        value_row("Valor da alienacao", g("VAL_ALI"));
-        value_row("Custo de aquisicao", g("CUS_ATUAL"));
-        value_row("Ganho de capital - Resultado 1", g("VAL_ALI") - g("CUS_ATUAL"));
+        value_row("Valor da alienacao", sold.sale);
+        value_row("Custo de aquisicao", sold.cost);
+        value_row("Ganho de capital - Resultado 1", sold.sale - sold.cost);
     } else {
         shares_table();
     }

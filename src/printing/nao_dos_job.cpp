@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "runtime/core/text.hpp"
 #include "runtime/os/print_device.hpp"
 #include "runtime/os/process.hpp"
+#include "runtime/screen/backend.hpp"
 
 namespace qv::printing {
 
@@ -75,6 +77,12 @@ std::vector<std::string> message_lines(const std::string& utf8) {
     return lines;
 }
 
+// Why the text was not printed, and where it is.
+void tell_left(std::vector<std::string> lines, const fs::path& file) {
+    lines.push_back("O texto ficou em " + rt::utf8_to_cp850(file.string()));
+    common::AVISOSN(lines, 0);
+}
+
 // Hands the file to the print program and tells the clerk when it could
 // not print it.
 void hand_to_print_program(const fs::path& file) {
@@ -87,19 +95,30 @@ void hand_to_print_program(const fs::path& file) {
         argv.push_back("-d");
         argv.push_back(rt::cp850_to_utf8(queue));
     }
+    // The preview and the choice of printer are the clerk's to read and
+    // answer: the print program has the terminal for them, and says itself
+    // what went wrong.
+    if (!options.empty()) {
+        std::optional<int> status;
+        {
+            const rt::ScreenSuspended away;
+            status = rt::os::run_attached(argv);
+        }
+        common::MENS();
+        if (!status) tell_left({"O programa de impressão qvprint não foi encontrado."_cp}, file);
+        else if (*status != 0) tell_left({"A impressão não foi feita."_cp}, file);
+        return;
+    }
     const auto done = rt::os::run_capture(argv, true);
     common::MENS();
     if (!done) {
-        common::AVISOSN(std::vector<std::string>{"O programa de impressão qvprint não foi encontrado."_cp,
-                                                 "O texto ficou em " + rt::utf8_to_cp850(file.string())},
-                        0);
+        tell_left({"O programa de impressão qvprint não foi encontrado."_cp}, file);
         return;
     }
     if (done->status == 0) return;
     std::vector<std::string> lines = message_lines(done->output);
     if (lines.empty()) lines.push_back("A impressão não foi feita."_cp);
-    lines.push_back("O texto ficou em " + rt::utf8_to_cp850(file.string()));
-    common::AVISOSN(lines, 0);
+    tell_left(std::move(lines), file);
 }
 
 bool copy_for_taxpayer(const fs::path& file) {

@@ -79,11 +79,29 @@ std::string print_target_name() {
     return lpt > 0 ? "LPT" + std::to_string(lpt) : "COM" + std::to_string(com);
 }
 
+namespace {
+
+// A printer of the network named by no one is the spooler's default one;
+// empty when the spooler has none either.
+std::string network_printer(const std::string& target) {
+    if (!target.empty() || trimmed("LOCIMPR") != "R") return target;
+    return rt::utf8_to_cp850(rt::os::default_printer());
+}
+
+}  // namespace
+
 bool PREP_IMP() {
     // A job still open (a cash book printed again for other months) goes
     // out first, with its own report.
     if (rt::os::printer().is_open()) close_print_target();
-    const std::string target = print_target_name();
+    const std::string target = network_printer(print_target_name());
+    if (target.empty()) {
+        common::AVISOSN(std::vector<std::string>{"Não há impressora da Rede indicada nem impressora padrão."_cp,
+                                                 "Indique a impressora padrão do sistema ou outra porta de saída."_cp},
+                        0);
+        set_device(Device::Screen);
+        return false;
+    }
     if (is_port(target) && !PRONTO()) {
         set_device(Device::Screen);
         return false;

@@ -146,10 +146,16 @@ void printer_type() {
     CRIA_SEQ();
 }
 
+// "no Local" or "na Rede " beside the field, for the letter it holds.
+void show_location() {
+    const std::string where = rt::ALLTRIM(Global{"LOCIMPR"}.text());
+    rt::at_say(8, 38, where == "L" ? "no Local" : where == "R" ? "na Rede " : "        ");
+}
+
 bool valid_location() {
     const std::string where = rt::ALLTRIM(Global{"LOCIMPR"}.text());
     if (where == "L" || where == "R") {
-        rt::at_say(8, 38, where == "L" ? "no Local" : "na Rede ");
+        show_location();
         return true;
     }
     common::AVISOSN("Digite R de Rede ou L de Local", 0);
@@ -184,6 +190,7 @@ void output_port() {
         rt::at_say(11, 12, "Arquivo de saída "_cp);
         rt::at_say(13, 12, "Nome da Impressora Padrão: "_cp);
         rt::at_say(13, 40, rt::PADR(rt::SUBSTR(Global{"NOMEREDE"}.text(), 1, 26), 26));
+        show_location();
         rt::GetList gets;
         gets.emplace_back(8, 30, "M->LOCIMPR", "@!").valid([] { return valid_location(); });
         gets.emplace_back(9, 30, "M->NROLPT", "@z 9").valid([] { return valid_parallel(); });

@@ -4,6 +4,7 @@
 
 #include "common/calendar_names.hpp"
 #include "common/globals.hpp"
+#include "declaration/calc/rural_page.hpp"
 #include "printing/page_layout.hpp"
 #include "printing/report_support.hpp"
 #include "runtime/core/picture.hpp"
@@ -62,6 +63,43 @@ void activity_rows(int area, Fn fn) {
     for_stored_rows(area, [&](rt::table::Table& t) {
         if (field_text(t, "ATV_BRASIL") == where) fn(t);
     });
+}
+
+// The work copy of the farms shows only the activity's rows while the
+// result page of the activity is worked out on it.
+class FarmsOfActivity {
+public:
+    FarmsOfActivity() : farms_(tables::ws().table(kFarms)) {
+        if (!farms_) return;
+        const std::string where = text("ATV_BRASIL");
+        farms_->set_filter([t = farms_, where] { return field_text(*t, "ATV_BRASIL") == where; });
+    }
+    ~FarmsOfActivity() {
+        if (farms_) farms_->clear_filter();
+    }
+    FarmsOfActivity(const FarmsOfActivity&) = delete;
+    FarmsOfActivity& operator=(const FarmsOfActivity&) = delete;
+
+private:
+    rt::table::Table* farms_;
+};
+
+// The activity's result lines as its result page works them out from its
+// months (in Brazil) or its farms' results in dollars (abroad): the stored
+// summary holds them only for the activity the declaration was last saved
+// on, and only once that page was worked.
+void work_out_results() {
+    if (in_brazil()) {
+        double receipts = 0.0, expenses = 0.0;
+        for (int month = 1; month <= 12; ++month) {
+            receipts += number("I3_" + rt::STRZERO(month, 2) + "OR");
+            expenses += number("I3_" + rt::STRZERO(month, 2) + "OD");
+        }
+        Global{"I4R_01"}.set(rt::Value(receipts));
+        Global{"I4R_02"}.set(rt::Value(expenses));
+    }
+    const FarmsOfActivity farms;
+    declaration::CALCRUR(14, 3);
 }
 
 void farm_heading() {
@@ -249,6 +287,7 @@ void MOSLIN(std::string_view caption, int species, std::string_view letter) {
 void FAZ_RURAL1(std::string_view where) {
     ActivityKept kept;
     if (!load_summary(where)) return;
+    work_out_results();
     if (QLIN() > 0) new_page();
     CABECPAG(0);
     farms();

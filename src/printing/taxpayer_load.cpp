@@ -35,15 +35,20 @@ void copy_to_work_table(int table, const std::string& cpf) {
     dc::open_work_copy(table);
 }
 
-// The summary lines of a declaration opened and saved hold what its pages
-// computed on saving. A declaration the converter wrote and nobody opened
-// holds none of them but the taxes paid its file brings (and the spouse's
-// values, kept apart from these lines).
-bool summary_computed() {
-    for (int line = 1; line <= 50; ++line) {
-        if (line >= 31 && line <= 33) continue;
-        if (dc::variable_number("I13_" + rt::STRZERO(line, 2)) != 0) return true;
-    }
+// Whether the declaration was computed and saved on its pages since it was
+// last written from outside them: an import or a posting marks its record
+// (NOVREG) and opening it, which computes it, takes the mark away with the
+// next save. The figures an imported file brings (the taxes paid, the
+// assets' totals) say nothing about it. A record without the mark and
+// without a single figure is one an earlier version imported: it is
+// computed too.
+bool computed_since_written(bool record_found) {
+    if (!record_found) return false;
+    const rt::Value written = dc::variable("NOVREG");
+    if (written.is_logical() && written.as_bool()) return false;
+    for (int line = 1; line <= 50; ++line)
+        if (line < 31 || line > 33)
+            if (dc::variable_number("I13_" + rt::STRZERO(line, 2)) != 0) return true;
     return false;
 }
 
@@ -74,18 +79,18 @@ bool load_and_compute() {
 }  // namespace
 
 bool load_whole_declaration(int window_kind) {
-    INIVAR(window_kind, 2, 19);
-    return summary_computed() || load_and_compute();
+    return INIVAR(window_kind, 2, 19) || load_and_compute();
 }
 
-void INIVAR(int window_kind, int first_table, int last_table) {
+bool INIVAR(int window_kind, int first_table, int last_table) {
     auto& ws = tables::ws();
     common::ESCRLCOL(window_kind, 1, 2, "Separando informações..."_cp);
     const int register_area = ws.selected();
     if (ws.table(dc::kRegisterTable)) dc::record_to_variables(dc::kRegisterTable);
     const std::string cpf = rt::PADR(dc::variable_text("CPF"), 11);
     dc::open_waiting(dc::kDeclarationTable, true, dc::kLoadWait);
-    if (ws.current(dc::kDeclarationTable).seek(rt::Value(cpf))) dc::record_to_variables(dc::kDeclarationTable);
+    const bool found = ws.current(dc::kDeclarationTable).seek(rt::Value(cpf));
+    if (found) dc::record_to_variables(dc::kDeclarationTable);
     ws.close(dc::kDeclarationTable);
     dc::set_variable("CPF", rt::Value(cpf));
     for (int table = first_table; table <= last_table; ++table)
@@ -96,6 +101,7 @@ void INIVAR(int window_kind, int first_table, int last_table) {
         dc::call_named("FI10_1");
     }
     ws.select(register_area);
+    return computed_since_written(found);
 }
 
 }  // namespace qv::printing

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "common/globals.hpp"
+#include "declaration/calc/carne_leao.hpp"
 #include "declaration/calc/declaration_values.hpp"
 #include "declaration/calc/recalculation.hpp"
 #include "declaration/calc/variable_income.hpp"
@@ -51,6 +52,7 @@ std::string recalculate_declaration() {
         settle_statements();
         gains::recompute_gains();
         compute_rural_results();
+        dc::rebuild_person_sheets();
         dc::CALC(7, 0);
         return {};
     } catch (const std::exception& e) {

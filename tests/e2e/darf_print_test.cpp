@@ -12,6 +12,7 @@
 #include <string>
 
 #include "e2e/converter_steps.hpp"
+#include "e2e/declaration_e2e.hpp"
 #include "e2e/tmux_session.hpp"
 
 namespace fs = std::filesystem;
@@ -101,6 +102,7 @@ TEST_F(E2eDarf, QuotaSlipReachesThePrintFile) {
     }
     ASSERT_TRUE(asked) << s.screen_text();
     s.keys("Enter");
+    qv::e2e::print_from_preview(s);
     ASSERT_TRUE(s.wait_for("Outro tipo de DARF?", 10s)) << s.screen_text();
     s.keys("Right");
     s.keys("Enter");

@@ -93,4 +93,16 @@ private:
     std::string prefix_;
 };
 
+// A "NAO DOS" job with the terminal's settings as they start (the text
+// shown and the printers offered before printing): the print program shows
+// the text and is told to print it on the queue it offers first.
+inline void print_from_preview(TmuxSession& s) {
+    using namespace std::chrono_literals;
+    ASSERT_TRUE(s.wait_for("I: imprime", 10s)) << s.screen_text();
+    s.text("I");
+    s.keys("Enter");
+    ASSERT_TRUE(s.wait_for("Número da impressora", 5s)) << s.screen_text();
+    s.keys("Enter");
+}
+
 }  // namespace qv::e2e

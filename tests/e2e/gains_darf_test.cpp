@@ -249,6 +249,7 @@ TEST_F(E2eGainsDarf, SharesAndAnInstalmentSaleAreTaxedAndEverySlipKindIsPrinted)
         if (slip.late) s.keys("Enter");
         ASSERT_TRUE(s.wait_for("Confirma a alteração ?", 5s)) << s.screen_text();
         s.keys("Enter");
+        qv::e2e::print_from_preview(s);
         ASSERT_TRUE(s.wait_for("Outro tipo de DARF?", 10s)) << s.screen_text();
         const std::string slip_text = printed();
         for (const std::string& figure : slip.figures)
@@ -270,6 +271,7 @@ TEST_F(E2eGainsDarf, SharesAndAnInstalmentSaleAreTaxedAndEverySlipKindIsPrinted)
     for (int i = 0; i < 5; ++i) s.keys("Enter");
     ASSERT_TRUE(s.wait_for("Confirma a alteração ?", 5s)) << s.screen_text();
     s.keys("Enter");
+    qv::e2e::print_from_preview(s);
     ASSERT_TRUE(s.wait_for("Outro tipo de DARF?", 10s)) << s.screen_text();
     const std::string free_slip = printed();
     for (const char* figure : {"1234|", "| ALUGUEL DE ABRIL        ", "07-Valor do principal         250,00"})

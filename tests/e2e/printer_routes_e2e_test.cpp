@@ -165,6 +165,7 @@ TEST_F(E2ePrinterRoutes, EveryShippedTypeReachesItsRoute) {
     // the reprint item prints the same file again.
     choose_type(s, 1);
     print(s);
+    qv::e2e::print_from_preview(s);
     const std::string text = complete(root / "lp.log.2");
     ASSERT_NE(text.find("Nome: MARIA DA SILVA"), std::string::npos) << s.screen_text();
     EXPECT_EQ(text.find('\r'), std::string::npos);
@@ -173,6 +174,7 @@ TEST_F(E2ePrinterRoutes, EveryShippedTypeReachesItsRoute) {
     ASSERT_TRUE(s.wait_for("imp Não Dos", 5s)) << s.screen_text();
     s.keys("Down");
     s.keys("Enter");
+    qv::e2e::print_from_preview(s);
     EXPECT_EQ(complete(root / "lp.log.3", 10s), text);
 
     // The plain text type into the clerk's file, whose name the runs of the

@@ -394,6 +394,34 @@ bool FDE_LEAO(int nShow) {
     return true;
 }
 
+void rebuild_person_sheets() {
+    const int mode = static_cast<int>(amount("CAL_AUTO"));
+    if (mode < 1 || mode > 4) return;
+    // A sheet of typed totals is the titular's in hand: its months' tax due
+    // is worked out again; the dependants' typed sheets stay as kept.
+    const bool from_list = mode == 1 || mode == 3;
+    std::set<std::string> dependants;
+    for_each_row(kIncomeArea, [&](rt::table::Table& t) {
+        const std::string kind = rt::ALLTRIM(t.get("I1_1").as_string());
+        if (kind.size() != 1 || std::string_view("FEPLI").find(kind[0]) == std::string_view::npos) return;
+        if (t.field_index("I1_11") < 0 || rt::ALLTRIM(t.get("I1_11").as_string()) != "N") return;
+        if (const std::string cpf = rt::ALLTRIM(t.get("I1_8").as_string()); !cpf.empty()) dependants.insert(cpf);
+    });
+    const rt::Value person(text("I1_11")), shown(text("CPFDEPEN")), done(logical("LEAO_CAL"));
+    const auto rebuild = [](const std::string& holder, const std::string& cpf) {
+        set_value("I1_11", rt::Value(holder));
+        set_value("CPFDEPEN", rt::Value(cpf));
+        set_value("LEAO_CAL", rt::Value(false));
+        FDE_LEAO(0);
+    };
+    if (from_list)
+        for (const std::string& cpf : dependants) rebuild("N", cpf);
+    rebuild("S", "");
+    set_value("I1_11", person);
+    set_value("CPFDEPEN", shown);
+    set_value("LEAO_CAL", done);
+}
+
 bool FX_RT(std::string_view cMatrix, int nRow, int nCol) {
     (void)nRow;
     const std::string name = rt::UPPER(rt::ALLTRIM(cMatrix));

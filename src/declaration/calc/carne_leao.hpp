@@ -9,6 +9,13 @@
 namespace qv::declaration {
 
 bool FDE_LEAO(int nShow);
+// Where the income list feeds the monthly sheets (fill modes 1 and 3),
+// every person's sheet made out again from the list and kept in the
+// person's record, the titular's last so that it is the sheet in hand; a
+// sheet of typed totals (modes 2 and 4) has its tax due worked out again.
+// So what was written outside the pages (a posting, an import) reaches the
+// sheets and the summary lines.
+void rebuild_person_sheets();
 // Tax due of one month (column 7); nTotal 1 also totals the column.
 double VE_LEAO(int nMonth, int nTotal = 0);
 void CORR_DARF();

@@ -67,12 +67,25 @@ void month_totals(int mode) {
     }
 }
 
+constexpr int kPropertiesArea = 36;
+
+bool list_of_this_activity() {
+    bool found = false;
+    for_each_row(kPropertiesArea, [&found](rt::table::Table& t) {
+        found = found || (t.field_index("ATV_BRASIL") >= 0 &&
+                          rt::ALLTRIM(t.get("ATV_BRASIL").as_string()) == rt::ALLTRIM(text("ATV_BRASIL")));
+    });
+    return found;
+}
+
 void result_page(int mode) {
     const bool shown = mode != 3;
     if (abroad()) {
         // The properties' totals as the list now holds them, also when its
-        // grid was not opened since the declaration was loaded.
-        call_if_present("SOMAREC", {rt::Value(0)});
+        // grid was not opened since the declaration was loaded: when the
+        // list in hand is this activity's. The other activity's totals are
+        // worked out from its saved rows by whoever computes it.
+        if (list_of_this_activity()) call_if_present("SOMAREC", {rt::Value(0)});
         set_amount("I4R_03", amount("NTOTUS") * amount("NVALDOLAR"));
         set_amount("I4R_01", amount("NTOTUS"));
     } else {

@@ -264,6 +264,7 @@ int EXITKEY(bool append) {
     }
     if (k == key::ENTER || (k >= 32 && k <= 255)) {
         const GridRun* grid = current_grid();
+        if (grid && grid->current_column().stays) return 0;
         if (grid && grid->column() == grid->description().ult_pos) {
             rt::push_keys_front({key::CTRL_HOME, key::DOWN});
             common::Global{"PONTEIRO"}.set(Value(1));

@@ -100,7 +100,11 @@ GridDescription printers() {
     GridDescription d = framed(33, 0, 6, 12, 2, 22, 76, 2);
     d.caller_area = true;
     d.status = "Selecione a impressora com [S] - Verique a sequencia no manual de sua impressora";
-    d.columns = {{"Ativa", "CONFIM", "@!"},
+    // Marking a type leaves the cursor on its mark: the letter typed next
+    // marks again, it does not rename the type.
+    GridColumn mark{"Ativa", "CONFIM", "@!"};
+    mark.stays = true;
+    d.columns = {mark,
                  {"Nome Impressora", "NOMEIMP", "@S15"},
                  {"  Reduzido  ", "SEQ1", "@S12", "substr(SEQ1,1,12)"},
                  {"   Normal   ", "SEQ0", "@S12", "substr(SEQ0,1,12)"},

@@ -350,7 +350,12 @@ bool load_declaration(int id, int existing, bool show_taxpayer) {
     // worked out on opening, as they are before its file is sent, so that
     // the pages show what the file says. A walk that only sends has them
     // worked out by the transfer.
-    if (!walking_transfer(id)) call_named("RECALCULA");
+    if (!walking_transfer(id)) {
+        call_named("RECALCULA");
+        // Computed now: the mark of a declaration written outside its
+        // pages goes with its next save.
+        set_variable("NOVREG", rt::Value(false));
+    }
     return true;
 }
 

@@ -94,6 +94,8 @@ std::string default_printer() {
 
 bool PrintDevice::open(std::string_view target, std::string_view spool_folder) {
     close();
+    // A queue without a name is no printer: nothing would take the job.
+    if (target.empty()) return false;
     std::string path = port_device(target);
     queue_.clear();
     if (!path.empty()) {

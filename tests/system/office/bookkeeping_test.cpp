@@ -101,6 +101,52 @@ TEST_F(BookkeepingTest, ACarneEntryFromMarchToJanuaryPostsMarchOnly) {
     EXPECT_EQ(carne[0].at("I1_4").as_number(), 80.0);
 }
 
+// Rent of 1.500,00 from January to March reaches the monthly sheet as the
+// declaration's sheet is filled: from the income list (and a declaration
+// without the choice is given it), from dated cash-book entries, or typed
+// as totals.
+TEST_F(BookkeepingTest, ARentReachesTheSheetTheWayTheDeclarationFillsIt) {
+    struct Case {
+        int fill, fill_after;
+        std::size_t rows;   // income rows of the rent
+        double typed;       // the typed sheet's March and year
+    } cases[] = {{0, 1, 1, 0.0}, {1, 1, 1, 0.0}, {3, 3, 3, 0.0}, {2, 2, 1, 1500.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fill);
+        add_row(client, 1, {{"CPF", rt::Value(kCpf)}, {"CAL_AUTO", rt::Value(c.fill)}});
+        entry("2001", 1500.0, "", 1, 3);
+        open_entries();
+        EXPECT_EQ(LANCAVAL(), 1);
+        const auto record = rows(1, {"CAL_AUTO", "NOVREG"});
+        EXPECT_EQ(record.at(0).at("CAL_AUTO").as_number(), c.fill_after);
+        EXPECT_TRUE(record.at(0).at("NOVREG").as_bool());
+        const auto rent = rows(2, {"I1_1", "I1_4", "DT_LC"});
+        ASSERT_EQ(rent.size(), c.rows);
+        EXPECT_EQ(rent[0].at("I1_1").as_string(), "F");
+        EXPECT_EQ(rent[0].at("I1_4").as_number(), c.rows == 3 ? 1500.0 : 4500.0);
+        if (c.rows == 3) {
+            EXPECT_EQ(rent[2].at("DT_LC").as_date(), rt::Date::from_ymd(2011, 3, 1));
+        }
+        if (c.typed > 0) {
+            const auto sheet = rows(12, {"I2_103", "I2_113"});
+            EXPECT_EQ(sheet.at(0).at("I2_103").as_number(), 1500.0);
+            EXPECT_EQ(sheet.at(0).at("I2_113").as_number(), 4500.0);
+        }
+        tables::ws().close_all();
+        for (int code : {1, 2, 12, 13}) {
+            ASSERT_TRUE(tables::ABERTURA(code));
+            tables::ws().select(code);
+            ASSERT_TRUE(tables::FIL_LOCK());
+            auto& t = tables::ws().current(code);
+            for (t.go_top(); !t.eof(); t.skip()) t.delete_record();
+            t.commit();
+            t.unlock();
+            tables::ws().close(code);
+        }
+        ASSERT_TRUE(tables::ABERTURA(62));
+    }
+}
+
 TEST_F(BookkeepingTest, IncomeLinesOtherThanTheSalaryNeedThePayersRow) {
     entry("1002", 100.0, kSchool);   // tax withheld before the payer exists
     entry("1001", 1000.0, kSchool);

@@ -87,6 +87,9 @@ TEST_F(TaxpayerReports, FiveMonthsOnFivePagesWithBothTerms) {
                           "Este livro contem 7 folhas numeradas sequencialmente de 1 a 7 e",
                           "no ano calendario 2011", "serviu para o lancamento das receitas e despesas de trabalho"});
     EXPECT_EQ(out.find("Pag. 008"), std::string::npos);
+    // The taxpayer has no phone nor CEP: the terms print nothing after them.
+    EXPECT_TRUE(has_line(out, "TEL: ")) << out;
+    EXPECT_TRUE(has_line(out, "CEP ")) << out;
     // The fill of a month's page: one entry below the four heading rows,
     // so it starts at row 5 with steps of int(45 / 45) = 1 column.
     EXPECT_TRUE(has_line(out, "--------  --"));

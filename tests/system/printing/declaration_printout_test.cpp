@@ -720,6 +720,26 @@ TEST_F(DeclarationPrintout, TheSpousesAndTheExemptValuesStandBesideTheirLabels) 
         {"15.Incorporacao de reservas ao capital/bonificacoes em acoes", "1.515,00"},
         {"TOTAL", "6.080,00"}};
     for (const auto& [label, value] : exempt) EXPECT_EQ(amount_beside(out, label), value) << label;
+
+    // Line 15's source, with a name of 30 characters: its value stands on
+    // its own line under "VALOR".
+    add_row(2, cpf, {{"I1_1", rt::Value("J")}, {"I1_2", rt::Value("INCORPORADORA DE RESERVAS S.A.")},
+                     {"I1_3", rt::Value("12.345.678/0001-95")}, {"I1_14", rt::Value(1515.0)}});
+    rt::variables().set("ARQ_IMP", rt::Value(" "));
+    choose(cpf);
+    keys({'N'});
+    FAZIMP();
+    out = printed();
+    const std::size_t heading = out.find("Fonte Pagadora                    VALOR");
+    ASSERT_NE(heading, std::string::npos) << out;
+    const std::size_t heading_start = out.rfind("\r\n", heading) + 2, source = out.find("\r\n", heading) + 2;
+    const std::string line = out.substr(source, out.find("\r\n", source) - source);
+    EXPECT_EQ(line.find('\r'), std::string::npos) << line;
+    const std::size_t valor = out.find("VALOR", heading) - heading_start, value = line.find("1.515,00");
+    ASSERT_NE(value, std::string::npos) << line;
+    EXPECT_LT(value, valor + 5) << line;
+    EXPECT_GT(value + 8, valor) << line;
+    EXPECT_NE(line.find("INCORPORADORA DE RESERVAS S.A."), std::string::npos) << line;
 }
 
 // The printed balance and the pre-check list carry the balance page's

@@ -107,18 +107,42 @@ TEST_F(GainsPrintout, AnExchangeAndASmallSaleOfRealEstate) {
 }
 
 TEST_F(GainsPrintout, SharesSoldInTwoSalesAndInstalments) {
+    // The company named in the gain's own description, the quantities sold
+    // kept as typed.
     add_row(7, kCpfA, {{"BEM_NRO", rt::Value(3)}, {"TIPO_BEM", rt::Value(3)}, {"TIPOPART", rt::Value(1)},
-                       {"NOME_SOCIE", rt::Value("Fabrica SA")}, {"VAL_ALI", rt::Value(9000.0)},
+                       {"ESPC_BEM", rt::Value("Fabrica SA")}, {"VAL_ALI", rt::Value(9000.0)},
                        {"CUS_ATUAL", rt::Value(3000.0)}, {"VAL_TRIBU", rt::Value(6000.0)},
                        {"VAL_IMPOSV", rt::Value(900.0)}, {"VAL_PARTE", rt::Value(100.0)}});
-    for (double moved : {-100.0, -200.0})
+    for (double moved : {100.0, 200.0})
         add_row(8, kCpfA, {{"BEM_NRO", rt::Value(3)}, {"TIPO_OPER", rt::Value(3)}, {"MOV_ACAO", rt::Value(moved)},
                            {"CM_PONDER", rt::Value(10.0)}});
     const std::string out = print(6);
-    expect_in_order(out, {"PARTICIPACAO SOCIETARIA", "DADOS DA PARTICIPACAO", "Fabrica SA", "Acoes",
+    EXPECT_EQ(out.find("-100"), std::string::npos) << out;
+    expect_in_order(out, {"PARTICIPACAO SOCIETARIA", "DADOS DA PARTICIPACAO", "Nome da Sociedade: Fabrica SA", "Acoes",
                           "APURACAO DO CUSTO AQUISICAO", "100", "10,0000", "1.000,00", "200", "10,0000", "2.000,00",
                           "300", "3.000,00", "Ganho de capital - Resultado 1", "6.000,00", "Imposto devido ", "900,00",
                           "Imposto Renda retido (lei 11.033)", "100,00", "Imposto devido apos compensacao", "800,00"});
+}
+
+// A house sold in 2010, 10.000,00 of it received in March 2011, a third
+// of each amount taxable (33,33 %): 3.333,00 taxed 15 %, 499,95, as the
+// gain's screen shows; the cost typed for the house (77.600,00) is not the
+// cost of what was received. 20.000,00 and 999,90 stay deferred.
+TEST_F(GainsPrintout, AnEarlierYearsSaleInInstalmentsShowsItsPercentAndItsTax) {
+    add_row(7, kCpfA, {{"BEM_NRO", rt::Value(5)}, {"TIPO_BEM", rt::Value(1)}, {"ESPC_BEM", rt::Value("Casa")},
+                       {"VENDAANT", rt::Value("S")}, {"VEN_PRAZO", rt::Value("S")}, {"VAL_ALI", rt::Value(10000.0)},
+                       {"CUS_ATUAL", rt::Value(77600.0)}, {"PER_TRI", rt::Value(33.33)}, {"VAL_RECOL", rt::Value(10000.0)},
+                       {"REC_MES03", rt::Value(10000.0)}, {"VAL_TRI03", rt::Value(3333.0)}, {"IMP_DEV03", rt::Value(499.95)},
+                       {"VAL_IMPOSP", rt::Value(499.95)}, {"VAL_TRIBU", rt::Value(3333.0)}, {"VAL_ANTE", rt::Value(30000.0)},
+                       {"IMP_ANTE", rt::Value(1499.85)}});
+    const std::string out = print(6);
+    expect_in_order(out, {"Custo de aquisicao", "6.667,00", "Ganho de capital - Resultado 1", "3.333,00",
+                          "CALCULO DO IMPOSTO A PRAZO", "03", "10.000,00", "33.330000", "3.333,00", "499,95",
+                          "CONSOLIDACAO", "Valores Totais", "10.000,00", "499,95", "Diferido anterior", "30.000,00",
+                          "1.499,85", "Valores  em 2011", "10.000,00", "499,95", "Diferido p/ 2012", "20.000,00", "999,90"});
+    EXPECT_EQ(out.find('*'), std::string::npos) << out;
+    EXPECT_EQ(out.find(",00-"), std::string::npos) << out;
+    EXPECT_EQ(out.find("-10.140,00"), std::string::npos) << out;
 }
 
 TEST_F(GainsPrintout, VariableIncomeMonthByMonthAndTheFunds) {

@@ -2,11 +2,15 @@
 // printer types, the output file kept in the work folder, ports that must
 // exist, printer queues through a recording lp, and the "NAO DOS" file
 // handed to the companion print program.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 
 #include "../system_fixture.hpp"
 #include "common/globals.hpp"
@@ -99,10 +103,16 @@ TEST_F(PrintRoutes, TheShippedPrinterTypesAreChosenInTheirGrid) {
     Global{"NOMEIMP"}.set(rt::Value("NAO DOS"));
     CRIA_SEQ();
     // "Impressora", Enter in its field opens the grid: the mark moves from
-    // the first row to the dot-matrix printer, Esc leaves grid and dialog.
-    keys({rt::key::ENTER, rt::key::ENTER, 'N', rt::key::LEFT, rt::key::DOWN, rt::key::DOWN, 'S', rt::key::ESC,
-          rt::key::ESC});
+    // the first row to the dot-matrix printer (a mark keeps the cursor on
+    // the marks: the second "S" marks again, it renames nothing), Esc
+    // leaves grid and dialog.
+    keys({rt::key::ENTER, rt::key::ENTER, 'N', rt::key::DOWN, rt::key::DOWN, 'S', 'S', rt::key::ESC, rt::key::ESC});
     CONFIMP();
+    ASSERT_TRUE(tables::ABERTURA(41));
+    for (std::uint32_t r = 1; r <= 4; ++r) {
+        tables::ws().current(41).go_to(r);
+        EXPECT_EQ(rt::TRIM(tables::ws().current(41).get("NOMEIMP").as_string()), shipped[r - 1].first);
+    }
     EXPECT_TRUE(term->showed("Nome Impressora"));
     EXPECT_TRUE(term->showed("LASER PCL"));
     EXPECT_EQ(Global{"NOMEIMP"}.text(), "MATRICIAL ESCP");
@@ -132,6 +142,14 @@ TEST_F(PrintRoutes, TheDialogsHelpLineFollowsItsBar) {
     EXPECT_NE(term->snapshots[1].find("Informa ou modifica a porta de comunicação da impressora"), std::string::npos)
         << term->snapshots[1];
     EXPECT_EQ(status_line().find_first_not_of(' '), std::string::npos) << "the help goes with the dialog";
+}
+
+// The port form says where the printer is as soon as it opens.
+TEST_F(PrintRoutes, TheOutputPortFormSaysWhereThePrinterIs) {
+    settings("MATRICIAL ESCP", 0, 0, "", "R");
+    keys({rt::key::DOWN, rt::key::ENTER, rt::key::ESC, rt::key::ESC});
+    CONFIMP();
+    EXPECT_TRUE(term->showed("Impressora (L/R)  R       na Rede")) << term->all_snapshots();
 }
 
 TEST_F(PrintRoutes, TheOutputFileStaysTheClerksAndInTheWorkFolder) {
@@ -213,10 +231,34 @@ TEST_F(PrintRoutes, AQueueTakesTheJobRawAndARefusedJobIsKept) {
     }
 }
 
+// A printer of the network that no one named: the spooler's default queue;
+// without one either, the clerk is told and nothing is left behind.
+TEST_F(PrintRoutes, AnUnnamedNetworkPrinterIsTheSpoolersDefault) {
+    settings("MATRICIAL ESCP", 1, 0, "", "R");
+    {
+        RecordingLp lp(root, 0);
+        ASSERT_TRUE(PREP_IMP());
+        EXPECT_EQ(Global{"ARQ_IMP"}.text(), "FILA1");
+        rt::os::printer().say(0, 0, "texto");
+        EXPECT_TRUE(close_print_target());
+        EXPECT_NE(lp.arguments().find("-d\nFILA1\n"), std::string::npos) << lp.arguments();
+    }
+    // A spooler without a default printer.
+    std::ofstream(root + "/lpstat") << "#!/bin/sh\necho 'no system default destination'\nexit 1\n";
+    ::chmod((root + "/lpstat").c_str(), 0755);
+    const std::string path = std::getenv("PATH");
+    ::setenv("PATH", (root + ":" + path).c_str(), 1);
+    keys({rt::key::ENTER});
+    EXPECT_FALSE(PREP_IMP());
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_TRUE(term->showed("Não há impressora da Rede indicada nem impressora padrão."));
+    EXPECT_TRUE(fs::is_empty(work)) << "no job left unsent";
+}
+
 TEST_F(PrintRoutes, TheNaoDosFileGoesToThePrintProgramAndIsReprinted) {
     fs::copy_file(std::string(QV_BINARY_DIR) + "/qvprint", prog + "qvprint");
     Global{"ARQDEF"}.set(rt::Value(prog));
-    Global{"MOSTEL"}.set(rt::Value("S"));
+    Global{"MOSTEL"}.set(rt::Value("N"));
     Global{"MOSIMP"}.set(rt::Value("N"));
     Global{"NOMEREDE"}.set(rt::Value("SALA2"));
     settings("NAO DOS", 0, 0, "meuarq");
@@ -246,6 +288,25 @@ TEST_F(PrintRoutes, TheNaoDosFileGoesToThePrintProgramAndIsReprinted) {
     IMP_TXT(2);
     EXPECT_EQ(again.job(1), "Declaração\n" + std::string(120, '=') + "\ffim");
 
+    // With the text shown first and the printers offered, the print program
+    // asks on the terminal: the text read and left ("S"), nothing is
+    // printed; read, printed ("I") on the spooler's queue offered first
+    // (Enter), it goes there.
+    Global{"MOSTEL"}.set(rt::Value("S"));
+    Global{"MOSIMP"}.set(rt::Value("S"));
+    for (const std::string answers : {"S\n", "I\n\n"}) {
+        RecordingLp lp(root, 0);
+        std::ofstream(root + "/answers") << answers;
+        const int keyboard = ::dup(STDIN_FILENO);
+        const int file = ::open((root + "/answers").c_str(), O_RDONLY);
+        ::dup2(file, STDIN_FILENO);
+        IMP_TXT(2);
+        ::dup2(keyboard, STDIN_FILENO);
+        ::close(file);
+        ::close(keyboard);
+        EXPECT_EQ(lp.arguments().find("-d\nFILA1\n") != std::string::npos, answers != "S\n") << lp.arguments();
+    }
+
     // Without the print program the clerk is told where the text is.
     fs::remove(prog + "qvprint");
     const char* path = std::getenv("PATH");
@@ -269,6 +330,27 @@ TEST(PrintProgram, TheCommandLineAndTheTextItPrints) {
     EXPECT_FALSE(rt::os::parse_text_job({}, error));
     EXPECT_FALSE(rt::os::parse_text_job({"/tmp/a.txt", "-x"}, error));
     EXPECT_FALSE(rt::os::parse_text_job({"/tmp/a.txt", "-d"}, error));
+    EXPECT_TRUE(job->preview && job->choose);
+    EXPECT_FALSE(rt::os::parse_text_job({"/tmp/a.txt", "80", "pre"}, error)->choose);
+
+    // The text read page by page (3 lines and the question a page) and
+    // printed or left; the printer chosen by its number.
+    const std::pair<const char*, bool> previews[] = {{"\nI\n", true}, {"\nS\n", false}, {"\n\nx\n", false}};
+    for (const auto& [answers, printed] : previews) {
+        std::istringstream keys(answers);
+        std::ostringstream screen;
+        EXPECT_EQ(rt::os::preview_text("a\nb\fc\nd\ne", 4, keys, screen), printed) << answers;
+        EXPECT_EQ(screen.str().find("a\nb\nc\n-- Enter: continua"), 0u) << screen.str();
+    }
+    struct Choice {
+        const char* answers;
+        std::optional<std::string> queue;
+    } choices[] = {{"\n", "SALA2"}, {"1\n", "FILA1"}, {"9\nx\n3\n", "FILA3"}, {"S\n", std::nullopt}, {"", std::nullopt}};
+    for (const auto& c : choices) {
+        std::istringstream keys(c.answers);
+        std::ostringstream screen;
+        EXPECT_EQ(rt::os::choose_queue({"FILA1", "SALA2", "FILA3"}, "SALA2", keys, screen), c.queue) << c.answers;
+    }
 
     struct Case {
         std::string in, out;

@@ -15,6 +15,7 @@
 #include "declaration/loop/declaration_load.hpp"
 #include "declaration/loop/declaration_save.hpp"
 #include "declaration/loop/tax_constants.hpp"
+#include "office/bookkeeping.hpp"
 #include "printing/print_run.hpp"
 #include "printing/print_target.hpp"
 #include "runtime/core/clock.hpp"
@@ -22,6 +23,7 @@
 #include "runtime/core/functions.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/os/print_device.hpp"
+#include "runtime/table/table.hpp"
 #include "shell/routine_registry.hpp"
 #include "shell/startup_steps.hpp"
 #include "system/converter/declaration_writer.hpp"
@@ -141,6 +143,30 @@ protected:
         std::ostringstream s;
         s << in.rdbuf();
         return s.str();
+    }
+    // Entries of the office's bookkeeping (account, amount, first and last
+    // month) posted as "Transferir p/ IR" posts them.
+    int post(const std::string& cpf, std::initializer_list<std::tuple<const char*, double, int, int>> entries) {
+        rt::variables().set("CPF", rt::Value(cpf));
+        EXPECT_TRUE(tables::ABERTURA(13));
+        auto& shared = tables::ws().current(13);
+        for (const auto& [account, amount, first, last] : entries) {
+            shared.append_blank();
+            for (const auto& [field, v] : {std::pair<const char*, rt::Value>{"CPF", rt::Value(cpf)},
+                                           {"CDCONTA", rt::Value(account)}, {"DESCONTA", rt::Value("ALUGUEL")},
+                                           {"VALODESP", rt::Value(amount)}, {"MESINI", rt::Value(first)},
+                                           {"MESFIM", rt::Value(last)}, {"LANCADO", rt::Value(false)}})
+                shared.put(field, v);
+            shared.commit();
+        }
+        tables::ws().close(13);
+        rt::table::OpenOptions own;
+        own.exclusive = true;
+        own.structural_index = false;
+        tables::ws().use_in(33, client + "IMP1312", own);
+        const int posted = office::LANCAVAL();
+        tables::ws().close_all();
+        return posted;
     }
     // The amount printed after a label on its line, from `from` on.
     static std::string beside(const std::string& out, std::string_view label, std::size_t from = 0) {
@@ -300,6 +326,65 @@ TEST_F(ImportedDeclaration, EveryTaxpayerOfTheFolderPrintedWithoutOpening) {
     EXPECT_EQ(beside(out, "Rend. trib. exclusiva", second), "105.104,78");
     EXPECT_EQ(line_end(out, "Fator de Reducao 1   (FR1)", second), "67.636,17");
     EXPECT_EQ(line_end(out, "Imposto devido ", out.find("APURACAO DO GANHO DE CAPITAL", second)), "15.765,71");
+}
+
+Record farm(char where);
+
+// A file with its own summary figures (a house on the assets page, whose
+// totals the summary shows) and a farm in Brazil: unopened, the printout
+// has every figure the declaration computes. The farm's 8.000,00 of
+// receipts less 500,00 of expenses give a result of 7.500,00, of which the
+// 20 % of the receipts (1.600,00) is taxed and 5.900,00 is exempt; the
+// income of 64.780,00 is taxed 27,5 % less 8.687,45: 9.127,05, of which
+// 9.000,00 was withheld.
+TEST_F(ImportedDeclaration, PrintedUnopenedWhateverFiguresItsFileBrings) {
+    const std::string cpf = "71428793860";
+    import(cpf, {employer(), Record("27").at(14, "11").at(16, "0").at(17, "000").at(20, "CASA")
+                                 .num(532, 544, 20000000).num(545, 557, 20000000),
+                 farm('0'), Record("51").at(14, "0").num(15, 16, 3).num(17, 29, 50000).num(30, 42, 800000)});
+    const std::string out = print(cpf);
+    const std::size_t summary = out.find("RESUMO");
+    ASSERT_NE(summary, std::string::npos) << out;
+    EXPECT_EQ(beside(out, "Resul da Atividade Rural", summary), "1.600,00");
+    EXPECT_EQ(beside(out, "Base de calculo", summary), "64.780,00");
+    EXPECT_EQ(beside(out, "Imposto devido ", summary), "9.127,05");
+    EXPECT_EQ(beside(out, "IMPOSTO A PAGAR.....", summary), "127,05");
+    EXPECT_EQ(beside(out, "Rendimentos isentos", summary), "5.900,00");
+    open_and_save(cpf);
+    EXPECT_EQ(print(cpf), out);
+}
+
+// The rent of a natural person (1.500,00 a month in January to March) and
+// the carnê-leão paid in March (150,00), posted into a declaration opened
+// and saved before: each month owes 7,5 % of 1.500,00 less 112,43, 0,07,
+// and March's 150,00 paid is more than it owes. The income of 67.680,00 is
+// taxed 27,5 % less 8.687,45: 9.924,55, against 9.000,00 withheld and
+// 150,14 of carnê-leão.
+TEST_F(ImportedDeclaration, PostedRentAndCarneLeaoReachTheSheetAndTheTax) {
+    const std::string cpf = "11144477735";
+    import(cpf, {employer()});
+    open_and_save(cpf);
+    EXPECT_EQ(post(cpf, {{"2001", 1500.0, 1, 3}, {"2005", 150.0, 3, 3}}), 2);
+    const std::string out = print(cpf);
+    const std::size_t sheet = out.find("RENDIMENTOS TRIBUTAVEIS RECEBIDO DE P. FISICAS E EXTERIOR PELO TITULAR");
+    ASSERT_NE(sheet, std::string::npos) << out;
+    EXPECT_EQ(beside(out, "01-JAN", sheet), "1.500,00");
+    EXPECT_EQ(beside(out, "03-MAR", sheet), "1.500,00");
+    EXPECT_EQ(line_end(out, "03-MAR", sheet), "0,07");
+    EXPECT_NE(out.find("150,00", out.find("03-MAR", sheet)), std::string::npos);
+    EXPECT_EQ(beside(out, "TOTAIS", sheet), "4.500,00");
+    const std::size_t summary = out.find("RESUMO");
+    EXPECT_EQ(beside(out, "Rec.PF /Exterior Titular", summary), "4.500,00");
+    EXPECT_EQ(beside(out, "Base de calculo", summary), "67.680,00");
+    EXPECT_EQ(beside(out, "Imposto devido ", summary), "9.924,55");
+    EXPECT_EQ(beside(out, "Carne Leao titular", summary), "150,14");
+    EXPECT_EQ(beside(out, "IMPOSTO A PAGAR.....", summary), "774,41");
+    // Opened and saved, the declaration keeps what the printout showed.
+    open_and_save(cpf);
+    EXPECT_EQ(column(1, cpf, "I13_03"), Texts{"4500.00"});
+    EXPECT_EQ(column(1, cpf, "I13_29"), Texts{"150.14"});
+    EXPECT_EQ(column(12, cpf, "I2_113"), Texts{"4500.00"});
+    EXPECT_EQ(print(cpf), out);
 }
 
 // Each kind of content the tax program's files bring, in a declaration of
@@ -471,6 +556,29 @@ TEST_F(ImportedDeclaration, FarmAbroadWithoutSummaryRecordsIsSent) {
     bool listed = false;
     for (const auto& t : tags_named(doc, "item")) listed = listed || t.value("receitaBruta") == "12.000,00";
     EXPECT_TRUE(listed) << doc;
+}
+
+// A farm in Brazil and one abroad whose result is US$ 10.000,00, opened
+// and saved on the activity in Brazil: the pages abroad print the result
+// as their page works it out, 10.000,00 dollars at 1,8751: R$ 18.751,00.
+TEST_F(ImportedDeclaration, TheRuralResultAbroadIsPrintedWorkedOut) {
+    const std::string cpf = "71428793860";
+    rt::variables().set("NVALDOLAR", rt::Value(1.8751));
+    import(cpf, {employer(), farm('0'), Record("51").at(14, "0").num(15, 16, 3).num(17, 29, 50000).num(30, 42, 800000),
+                 farm('1'), Record("56").at(14, "586").num(17, 29, 2500000).num(30, 42, 625000)
+                     .num(43, 55, 1875100).num(56, 68, 1000000)});
+    open_and_save(cpf);
+    const std::string out = print(cpf);
+    const std::size_t abroad = out.find("ATIVIDADE RURAL - EXTERIOR");
+    ASSERT_NE(abroad, std::string::npos) << out;
+    EXPECT_EQ(line_end(out, "TOTAL", out.find("RESULTADO I EM US$", abroad)), "10.000,00");
+    EXPECT_EQ(line_end(out, "Resultado I em US$", abroad), "10.000,00");
+    EXPECT_EQ(line_end(out, "Resultado I em R$ ", abroad), "18.751,00");
+    // Taxed abroad: the 20 % option the file gives in reais, less than the
+    // result, 25.000,00 / 1,88 x 0,2 x 3,5325 = 9.394,95; in the summary
+    // beside the 1.600,00 taxed in Brazil.
+    EXPECT_EQ(line_end(out, "\n  RESULTADO TRIBUTAVEL", abroad), "9.394,95");
+    EXPECT_EQ(beside(out, "Resul da Atividade Rural", out.find("RESUMO")), "10.994,95");
 }
 
 // The converter's own exempt rows (no CNPJ, no income from legal persons)
