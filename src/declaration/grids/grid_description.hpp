@@ -52,6 +52,7 @@ struct GridColumn {
     std::function<bool()> when{};          // false: the cell is not edited (nothing shown)
     bool negative = false;                 // a number column that takes values below zero
     std::function<bool()> skips_next{};    // true after an edit: Enter also passes the next column
+    std::string list{};                    // the pick list F1 opens on the cell; empty: the field's own
 };
 
 struct GridDescription {
