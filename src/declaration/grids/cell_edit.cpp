@@ -202,7 +202,12 @@ int DOGET(GridRun& grid, bool append) {
         if (col.description) common::FECHAJAN(10);
         tables::ws().select(grid.description().area);
         if ((!on_blank || appended) && t.recno() != row) t.go_to(row);
-        if (!done || rt::equals(value, original, true)) break;
+        if (!done || rt::equals(value, original, true)) {
+            // An entry given up shows the row's value again, also where a
+            // code chosen from a list stood in it.
+            if (!done) b.refresh_current();
+            break;
+        }
         const bool created = on_blank;
         if (created && !appended) {
             if (!grid.ADIC_REG()) return 0;

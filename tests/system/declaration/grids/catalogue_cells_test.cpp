@@ -28,6 +28,7 @@
 #include "runtime/core/picture.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/core/varstore.hpp"
+#include "runtime/screen/screen.hpp"
 #include "runtime/ui/read.hpp"
 #include "tables/opening.hpp"
 #include "tables/pick_lists.hpp"
@@ -501,12 +502,15 @@ TEST_F(CatalogueCells, ACodeOrDocumentTypedIsStoredAsTypedRefusedOrChosenOnPurpo
                 tb::Table& t = tables::ws().current(area);
                 t.go_top();
                 const Value before = t.get(c.field);
-                std::string seen;
+                std::string seen, cell;
                 bool open_after_esc = false;
                 rt::SETKEY(kLook, [&] {
                     const common::TextWindow* meaning = common::find_window(10);
                     seen = list ? (meaning ? rt::cp850_to_utf8(meaning->last_text) : "") : term->dump();
                     open_after_esc = rt::current_get() != nullptr;
+                    if (GridRun* g = current_grid(); g && !open_after_esc)
+                        cell = rt::row_text(g->browse().cell_row()).substr(static_cast<std::size_t>(g->browse().cell_col()),
+                                                                          static_cast<std::size_t>(g->browse().cell_width()));
                 });
                 // F1 in an entry opens the list of the field, as on the pages.
                 rt::SETKEY(key::F1, [] { tables::GERAL(); });
@@ -527,6 +531,8 @@ TEST_F(CatalogueCells, ACodeOrDocumentTypedIsStoredAsTypedRefusedOrChosenOnPurpo
                 else EXPECT_EQ(now.as_number(), expected.as_number());
                 if (k.stored) EXPECT_NE(seen.find(k.shown), std::string::npos) << seen;
                 else EXPECT_EQ(open_after_esc, k.open_at_look) << "the list left with Esc gives the cell back to the clerk";
+                // An entry given up shows the row's own value again.
+                if (!k.open_at_look) EXPECT_EQ(rt::ALLTRIM(cell), rt::ALLTRIM(rt::TRANSFORM(before, column_picture(t, c))));
                 ++visited;
             }
         }
