@@ -98,7 +98,8 @@ CpfChange change_cpf(const std::string& folder, const std::string& old_cpf, cons
 
 void MUDA_CPF() {
     const std::string folder = tables::client_folder();
-    const common::Global old_cpf("CPF"), new_cpf("NOVOCPF");
+    // The new CPF is CPF2, which the register's list of F1 and F2 fills too.
+    const common::Global old_cpf("CPF"), new_cpf("CPF2");
     common::paint_dialog_frame(3);
     {
         LookupKeys keys;
@@ -110,7 +111,7 @@ void MUDA_CPF() {
         std::size_t start = 1;
         while (true) {
             rt::at_get(10, 30, "M->CPF", "@r 999.999.999-99");
-            rt::at_get(12, 30, "M->NOVOCPF", "@r 999.999.999-99").valid([new_cpf] {
+            rt::at_get(12, 30, "M->CPF2", "@r 999.999.999-99").valid([new_cpf] {
                 return common::VAL_CPF(new_cpf.text(), true);
             });
             rt::GetList form = std::exchange(rt::getlist(), {});

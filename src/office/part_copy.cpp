@@ -225,12 +225,14 @@ void SAI_FORA() {
 namespace {
 
 bool ask_cpfs(const std::string& folder) {
-    const common::Global original("CPF"), destination("CPFDEST");
+    // The destination is CPF2: the register's list F1 and F2 open fills it
+    // as it fills the original.
+    const common::Global original("CPF"), destination("CPF2");
     original.set(rt::Value(rt::SPACE(11)));
     destination.set(rt::Value(rt::SPACE(11)));
     while (true) {
         rt::at_get(10, 34, "M->CPF", "@r 999.999.999-99").valid([original] { return common::VAL_CPF(original.text(), true); });
-        rt::at_get(12, 34, "M->CPFDEST", "@r 999.999.999-99").valid([destination] {
+        rt::at_get(12, 34, "M->CPF2", "@r 999.999.999-99").valid([destination] {
             return common::VAL_CPF(destination.text(), true);
         });
         if (!rt::READ()) return false;
@@ -272,7 +274,7 @@ void TRANF_PARTE() {
     LookupKeys keys;
     tables::MUDADIR(folder);
     if (!ask_cpfs(folder)) return SAI_FORA();
-    PartCopy c{folder, common::Global("CPF").text(), common::Global("CPFDEST").text()};
+    PartCopy c{folder, common::Global("CPF").text(), common::Global("CPF2").text()};
     const int choice = choose_part(register_of(folder, c.original).rural);
     if (choice == 0) return SAI_FORA();
     c.part = static_cast<Part>(choice);

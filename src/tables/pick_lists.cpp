@@ -57,12 +57,24 @@ struct PickList {
     // What is drawn again once the list's window is closed after a choice:
     // closing puts back the screen of before the list.
     std::function<void(tb::Table&, const std::string& field)> redraw{};
+    // The column of the chosen row that a table field takes when the list
+    // was opened from that field's own cell: the choice goes into the entry,
+    // where it is checked and written as a value typed (empty: none).
+    std::string cell{};
 };
 
 void set_var(std::string_view name, const rt::Value& v) { rt::variables().set(name, v); }
 
 std::string bare(std::string_view field) {
     return field.substr(0, 3) == "M->" ? std::string(field.substr(3)) : std::string(field);
+}
+
+// The value chosen in the type and width of the entry it goes into.
+rt::Value like(const rt::Value& now, const rt::Value& chosen) {
+    if (now.is_string() && chosen.is_string())
+        return rt::Value(rt::PADR(chosen.as_string(), static_cast<long>(now.as_string().size())));
+    if (now.is_number() && chosen.is_string()) return rt::Value(rt::VAL(chosen.as_string()));
+    return chosen;
 }
 
 // A field of a declaration work table, written under its record lock.
@@ -86,7 +98,9 @@ auto copy_to_field(std::string column) {
 
 PickList code_list(int code, const char* code_head, const char* code_field, const char* text_head,
                    const char* text_field, std::function<void(tb::Table&, const std::string&)> enter) {
-    return {code, 1, {{code_head, code_field, ""}, {text_head, text_field, "@S52"}}, false, true, std::move(enter)};
+    PickList l{code, 1, {{code_head, code_field, ""}, {text_head, text_field, "@S52"}}, false, true, std::move(enter)};
+    l.cell = code_field;
+    return l;
 }
 
 struct RegisterCounts {
@@ -183,7 +197,7 @@ bool exempt_gains_declared() {
 
 // The dependants of the declaration, for a dependant's CPF.
 PickList dependants_list() {
-    return {23, 0, {{"Nome Dependente ", "NOMEDEPEN", "@S40"}, {"CPF", "CPFDEPEN", "@r 999.999.999-99"}}, false,
+    PickList l{23, 0, {{"Nome Dependente ", "NOMEDEPEN", "@S40"}, {"CPF", "CPFDEPEN", "@r 999.999.999-99"}}, false,
             false, [](tb::Table& t, const std::string& field) {
                 const rt::Value cpf = t.get("CPFDEPEN");
                 if (field == "I1_8") {
@@ -194,6 +208,8 @@ PickList dependants_list() {
                 }
                 set_var("M_CPFDEPEN", cpf);
             }};
+    l.cell = "CPFDEPEN";
+    return l;
 }
 
 PickList register_list() {
@@ -285,21 +301,21 @@ std::optional<PickList> list_for(const std::string& field) {
                          });
     if (is({"I7_5", "NDESINI", "NDESFIM"}))
         return code_list(46, "Cod.", "CODBEM", "Bens e Direitos", "DESCBENS", [](tb::Table& t, const std::string& fl) {
-            if (fl == "I7_5") return put_area_field(24, "CODBEM", t.get("CODBEM"));
+            if (fl == "I7_5") return put_area_field(24, "I7_5", t.get("CODBEM"));
             set_var(fl, t.get("CODBEM"));
         });
     if (f == "I8_5")
         return code_list(48, "Cod.", "CODDIV", "Dividas e Onus", "DESCDIV", [](tb::Table& t, const std::string&) {
-            put_area_field(25, "CODDIV", t.get("CODDIV"));
+            put_area_field(25, "I8_5", t.get("CODDIV"));
         });
     if (is({"I6_3", "CODIGO"}))
         return code_list(49, "Cod.", "CODDES", "Doa\x87\xC6o ou Pagamento", "DESCDOA", [](tb::Table& t, const std::string& fl) {
-            if (fl == "I6_3") return put_area_field(26, "CODDES", t.get("CODDES"));
-            if (common::Global("OPC").integer() != 30) put_area_field(24, "CODDES", t.get("CODDES"));
+            if (fl == "I6_3") return put_area_field(26, "I6_3", t.get("CODDES"));
+            if (common::Global("OPC").integer() != 30) put_area_field(24, "CODIGO", t.get("CODDES"));
         });
     if (is({"I7_8", "CODPAIS", "I8R_3"}))
         return code_list(60, "Cod.", "CODPAIS", "Nome do Pa\xA1s", "NOMPAIS", [](tb::Table& t, const std::string& fl) {
-            if (fl == "I7_8") return put_area_field(24, "CODPAIS", t.get("CODPAIS"));
+            if (fl == "I7_8") return put_area_field(24, "I7_8", t.get("CODPAIS"));
             set_var("CODPAIS", t.get("CODPAIS"));
         });
     if (f == "M->CODEMB") {
@@ -477,8 +493,16 @@ void HBROWSE(int top, int left, int bottom, int right) {
 void ENTER() {
     if (!g_open || !g_open->table || g_open->table->eof()) return;
     g_open->chosen = true;
-    g_open->list.enter(*g_open->table, g_open->field);
-    if (rt::Get* g = rt::current_get()) {
+    rt::Get* g = rt::current_get();
+    if (g && !g_open->list.cell.empty() && bare(g_open->field) == g_open->field &&
+        g->name() == g_open->field) {
+        const rt::Value chosen = g_open->table->get(g_open->list.cell);
+        kCod.set(chosen);
+        g->var_put(like(g->var_get(), chosen));
+    } else {
+        g_open->list.enter(*g_open->table, g_open->field);
+    }
+    if (g) {
         g->update_buffer();
         g->display();
     }

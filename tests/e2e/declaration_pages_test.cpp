@@ -64,13 +64,13 @@ protected:
         step(s, "", "01-Jan│   2.000,00");
         step(s, "Escape", "Totais INSS");
         to_menu(s);
-        step(s, "F3", "01.Bolsas de estudo e de pesquisa                                    1.000,00");
+        step(s, "F3", "01.Bolsas de estudo e de pesquisa                                     1.000,00");
         // With the rural result's exempt part: 20,000.00 less the 6,000.00 taxed.
-        step(s, "", "11.Parcela isenta da atividade rural                                14.000,00");
+        step(s, "", "11.Parcela isenta da atividade rural                                 14.000,00");
         step(s, "", "Total...        15.000,00");
         // The variable income's gain on the exclusive page, with the 13th salary.
-        step(s, "Tab", "03.Ganhos de renda variável                                         10.000,00");
-        step(s, "", "04.Rendimentos de aplicações financeiras                               250,00");
+        step(s, "Tab", "03.Ganhos de renda variável                                          10.000,00");
+        step(s, "", "04.Rendimentos de aplicações financeiras                                250,00");
         step(s, "", "Total...        13.250,00");
         to_menu(s);
         step(s, "F4", "JOAO DA SILVA");
@@ -309,9 +309,9 @@ TEST_F(E2eDeclarationPages, EveryPageKeyedIsFoundBackAfterARestart) {
 // in their totals when the auxiliary income list is opened and left with
 // Esc, and after a save and a restart.
 TEST_F(E2eDeclarationPages, SavingsOfTheExemptPageOutliveTheirListAndARestart) {
-    const std::string savings = "08.Rendimentos de cadernetas de poupança                               800,00";
+    const std::string savings = "08.Rendimentos de cadernetas de poupança                                800,00";
     const std::string exempt_total = "Total...        18.850,00";
-    const std::string applications = "04.Rendimentos de aplicações financeiras                             1.500,00";
+    const std::string applications = "04.Rendimentos de aplicações financeiras                              1.500,00";
     const std::string exclusive_total = "Total...         1.500,00";
     {
         auto s = start();

@@ -109,9 +109,10 @@ const std::map<int, Fields>& forms() {
           amount(14, 65, "I13_32", "FI13_32(M->I13_32) .AND. CALC(7, 1)", "TEM_EXTER()"),
           amount(15, 65, "I13_33", kCalc7), {19, 44, "QTD_QUOTA", "@Z 9", kCalc7, "VE_QUOT()"},
           text(22, 31, "CCALCINV", 1, "@!", "FAZINVER(M->CCALCINV)", "VE_ESPO(1) .AND. M->DECSAIDA != \"S\"")}},
+        // The balance's answer that only the simplified model asks.
+        {100, {text(3, 60, "SO_SIMPLES", 1, "@!", "MOS_BALAN()", "MOSTEX(11)")}},
         {10,
-         {text(3, 60, "SO_SIMPLES", 1, "@!", "MOS_BALAN()", "MOSTEX(11) .AND. M->USAPADRAO == \"S\""),
-          amount(13, 25, "OUTREC", "MOS_BALAN()", "MOSTEX(4)"),
+         {amount(13, 25, "OUTREC", "MOS_BALAN()", "MOSTEX(4)"),
           text(14, 22, "SOMAG", 1, "@!", "MOS_BALAN()", "MOSTEX(3)"),
           amount(2, 64, "IMPOANTER", "MOS_BALAN()", "MOSTEX(2)"),
           amount(5, 64, "DESPNAO", "MOS_BALAN()", "MOSTEX(1)"),
@@ -189,7 +190,7 @@ std::span<const PageField> page_display(int number) {
 }
 
 std::span<const int> form_numbers() {
-    static const std::array<int, 15> numbers = {31, 32, 56, 57, 571, 572, 58, 581, 6, 70, 71, 10, 11, 14, 15};
+    static const std::array<int, 16> numbers = {31, 32, 56, 57, 571, 572, 58, 581, 6, 70, 71, 100, 10, 11, 14, 15};
     return numbers;
 }
 

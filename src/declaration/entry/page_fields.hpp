@@ -22,7 +22,8 @@ struct PageField {
 
 // Forms by their number: 31, 32 (page 3), 56, 57, 571 (estate closing,
 // judicial), 572 (estate closing, deed), 58, 581 (departure data), 6, 70
-// (simplified model), 71 (complete model), 10, 11, 14, 15.
+// (simplified model), 71 (complete model), 100 (the balance's answer of the
+// simplified model), 10, 11, 14, 15.
 std::span<const PageField> page_form(int number);
 // Values only shown on a page (same numbering; 6, 31, 32).
 std::span<const PageField> page_display(int number);

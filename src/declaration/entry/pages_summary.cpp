@@ -1,6 +1,7 @@
 // Pages 6 (identification), 7 (tax summary), 10 (balance), 11 (status and
 // notes) and the rural pages 12-17.
 #include <string>
+#include <vector>
 
 #include "common/colours.hpp"
 #include "common/globals.hpp"
@@ -148,7 +149,12 @@ void page_balance() {
     if (common::Global{"CCONFERE"}.text() == "A") call("CONFERE", {rt::Value(3)});
     show_usage();
     for (;;) {
-        run_form(10, page_form(10));
+        // Whether the balance counts only the standard discount is a
+        // question of the simplified model alone.
+        std::vector<PageField> fields;
+        if (kUsaPadrao.text("S") == "S") fields.assign(page_form(100).begin(), page_form(100).end());
+        fields.insert(fields.end(), page_form(10).begin(), page_form(10).end());
+        run_form(10, fields);
         const int k = last_key();
         if (k == key::ESC) {
             vars::ULTTECLA.set(rt::Value(27));

@@ -167,6 +167,7 @@ int DOGET(GridRun& grid, bool append) {
     if (typed) rt::push_keys_front({typed});
     tables::ws().select(grid.description().area);
     const CellEntrySettings settings;
+    const unsigned hint_before = grid.hint_shown();
     const Value key_before = index_key_value(t);
     Value value = t.get(col.field);
     if (col.entry_width > 0 && value.is_string()) value = Value(rt::PADR(value.as_string(), col.entry_width));
@@ -178,7 +179,7 @@ int DOGET(GridRun& grid, bool append) {
         else MOS_DETBEM(text, b.cell_row(), b.cell_col());
     }
     rt::GetList gets;
-    gets.emplace_back(b.cell_row(), b.cell_col(), col.field, [&value] { return value; },
+    gets.emplace_back(b.cell_row(), b.cell_col(), col.list.empty() ? col.field : col.list, [&value] { return value; },
                       [&value](const Value& v) { value = v; }, cell_picture(col.picture, value, b.cell_width()));
     if (value.is_number() && !col.negative) gets.back().no_negative();
     // A refused value stays in the cell as it was typed, for correction; an
@@ -201,7 +202,12 @@ int DOGET(GridRun& grid, bool append) {
         if (col.description) common::FECHAJAN(10);
         tables::ws().select(grid.description().area);
         if ((!on_blank || appended) && t.recno() != row) t.go_to(row);
-        if (!done || rt::equals(value, original, true)) break;
+        if (!done || rt::equals(value, original, true)) {
+            // An entry given up shows the row's value again, also where a
+            // code chosen from a list stood in it.
+            if (!done) b.refresh_current();
+            break;
+        }
         const bool created = on_blank;
         if (created && !appended) {
             if (!grid.ADIC_REG()) return 0;
@@ -214,6 +220,9 @@ int DOGET(GridRun& grid, bool append) {
         if (!grid.F_TROCA(value)) continue;
         grid.run_totals(col);
         if (col.after_write) col.after_write();
+        // The row's figures are what the clerk now looks at: the meaning of
+        // a cell before goes (one this cell's check gave stays).
+        if (hint_before && grid.hint_shown() == hint_before) grid.put_away_hint();
         tables::ws().select(grid.description().area);
         if (t.recno() != row) t.go_to(row);
         if (created) {

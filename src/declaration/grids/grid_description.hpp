@@ -53,6 +53,7 @@ struct GridColumn {
     bool negative = false;                 // a number column that takes values below zero
     std::function<bool()> skips_next{};    // true after an edit: Enter also passes the next column
     bool stays = false;                    // a mark: after an edit the cursor stays on the cell
+    std::string list{};                    // the pick list F1 opens on the cell; empty: the field's own
 };
 
 struct GridDescription {

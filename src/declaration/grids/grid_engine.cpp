@@ -50,6 +50,18 @@ constexpr int kPageWindow = 3;
 constexpr int kHintWindow = 10;   // the messages under a cell
 constexpr int kAltQ = 272, kAltM = 306, kAltC = 302, kAltV = 303, kAltR = 275, kAltW = 273;
 
+// Keys that go on along the row: the meaning shown under a cell of it
+// stays (an Enter or a character edits a cell, or passes one that takes
+// no edit).
+bool keeps_hint(int k) {
+    switch (k) {
+        case key::RIGHT: case key::LEFT: case key::HOME: case key::END:
+        case key::CTRL_LEFT: case key::CTRL_RIGHT: case key::CTRL_HOME: case key::CTRL_END:
+        case key::ENTER: return true;
+        default: return k >= 32 && k <= 255;
+    }
+}
+
 GridRun* g_current = nullptr;
 const GridDescription* g_pending = nullptr;
 
@@ -211,15 +223,17 @@ bool GridRun::cycle() {
             rt::SETPOS(browse_.cell_row(), browse_.cell_col());
         }
         k = wait_grid_key(d_.code);
-        if (hint_ && rt::LASTKEY_TYPED()) put_away_hint();
+        if (hint_ && rt::LASTKEY_TYPED() && (!keeps_hint(k) || table().recno() != hint_row_)) put_away_hint();
     }
     common::Global{"EDI_CAMPO"}.set(Value(current_column().field));
     return dispatch(k);
 }
 
-// The description shown under a cell is put away at the user's next key:
-// the screen it covered comes back and the rows are drawn again over it, so
-// that nothing of it stays on the page or is put back stale later.
+// The description shown under a cell is put away at the user's next key
+// on another row, or at one that may change the row otherwise than through
+// a cell's entry: the screen it covered comes back and the rows are drawn
+// again over it, so that nothing of it stays on the page or is put back
+// stale later.
 void GridRun::put_away_hint() {
     hint_ = false;
     if (!common::window_saved(kHintWindow)) return;
@@ -227,6 +241,8 @@ void GridRun::put_away_hint() {
     common::Global{"TAM_OLD"}.set(Value(0));
     browse_.refresh_all();
     browse_.force_stable();
+    // What the page shows beside the rows may have changed under it.
+    if (d_.rows_changed) d_.rows_changed();
 }
 
 // A move past the last row opens the blank line below it, where an edit

@@ -43,9 +43,16 @@ public:
     void refresh_totals() const;
     // The footings under the columns worked out again.
     void update_footings();
-    // A description was shown under the cell: it stays until the user's
-    // next key.
-    void note_hint() { hint_ = true; }
+    // A description was shown under the cell: it stays while the clerk goes
+    // on along the row, until a value is written there.
+    void note_hint() {
+        hint_ = true;
+        hint_row_ = table().recno();
+        ++hint_serial_;
+    }
+    // The description under a cell being shown, by its number (0: none).
+    unsigned hint_shown() const { return hint_ ? hint_serial_ : 0; }
+    void put_away_hint();
     // The character typed on the cell that started the edit under way, still
     // waiting in the keyboard buffer after the Enter that opens the cell;
     // 0 when the edit was started otherwise. Asked once per edit.
@@ -57,7 +64,6 @@ private:
     void apply_freeze();
     bool cycle();
     void on_hit_bottom();
-    void put_away_hint();
     void stamp(bool fresh);
     bool dispatch(int key);
     bool move(int key);
@@ -76,6 +82,8 @@ private:
     bool lappend_ = false;
     int queued_ = 0;
     bool hint_ = false;
+    std::uint32_t hint_row_ = 0;
+    unsigned hint_serial_ = 0;
     int typed_start_ = 0;
 };
 

@@ -79,6 +79,7 @@ GridDescription rural_assets() {
     d.order_field = "I8R_0";
     GridColumn code{"Cd", "CODIGO", "@EZ 99"};
     code.hook = accepts("TES_COD", {rt::Value(35)});
+    code.list = "CODIGOA";   // the rural asset codes; "CODIGO" alone names the payment codes' list
     d.columns = {{"It.", "ITEM", "@EZ 999"},
                  {"Discriminação, Data de Aquisição e Venda   "_cp, "I8R_1", "@S71", "substr(I8R_1,1,53)"},
                  code,

@@ -93,10 +93,10 @@ TEST_F(PagePainting, TheSavingsListOpenedInTheGainsBoxPaintsThePageOnceTheBoxGoe
     ASSERT_FALSE(box.empty()) << term->all_snapshots();
     // The box whole: its heading and its right edge where the page's
     // lines 08 and 15 lie under it.
-    EXPECT_NE(box.find("│ 08│                                         Informado       Calculado    │   │"),
+    EXPECT_NE(box.find("│08.│                                         Informado       Calculado    │   │"),
               std::string::npos)
         << box;
-    EXPECT_NE(box.find("│ 15│" + std::string(70, ' ') + "│   │"), std::string::npos) << box;
+    EXPECT_NE(box.find("│15.│" + std::string(70, ' ') + "│   │"), std::string::npos) << box;
     ASSERT_FALSE(page.empty()) << term->all_snapshots();
     EXPECT_NE(line_with(page, "08.Rendimentos de cadernetas de poupança").find("100,00"), std::string::npos) << page;
 }
@@ -198,6 +198,13 @@ TEST_F(PagePainting, APageShowsWhatIsTrueAsItOpensAndAfterEachAnswer) {
          {}},
         {"departure answered N", 5, 58, departure, 0, {'N', '\r', kEsc}, {},
          {"PROCURADOR DA SILVA", "15/08/2011", "10/08/2011", "123.456.789-09"}},
+        // The answer of the simplified model is not the complete model's.
+        {"balance page, complete model", 10, 101, {{"USAPADRAO", rt::Value("N")}, {"SO_SIMPLES", rt::Value("S")}}, 0, {kEsc},
+         {{"Despesas declaradas  (9)", ""}}, {"declaradas S(9)"}},
+        // The description of line 15 stands a blank after its label.
+        {"page 3, other exempt income described", 3, 31,
+         {{"I3_12D", rt::Value(rt::PADR(rt::utf8_to_cp850("Diárias de viagem"), 60))}}, 0, {kEsc},
+         {{"15.Outros Diárias de viagem", ""}}, {}},
         // Last: its dependants stay in the list.
         // 60,000.00 less 6,600.00 and three dependants of 1,889.64: 4,438.60
         // of tax against the simplified 4,512.55; assets grown by 100,000.00.

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/globals.hpp"
 #include "office/cpf_change.hpp"
 #include "office/part_copy.hpp"
 #include "office/reorganise.hpp"
@@ -71,8 +72,9 @@ TEST_F(MaintenanceTest, TheCpfOptionSaysWhichTableIsInUse) {
 }
 
 // The boxes that ask two CPFs: a taxpayer picked with F1 goes into the
-// field and nothing is painted past the box, so the screen behind comes
-// back whole; a new CPF refused is kept, with the original, for correction.
+// field, the first or the second, and nothing is painted past the box, so
+// the screen behind comes back whole; a new CPF refused is kept, with the
+// original, for correction.
 TEST_F(MaintenanceTest, TheTwoCpfBoxesKeepTheScreenBehindAndTheCpfsTyped) {
     tables::set_client_folder(client);
     const std::vector<std::pair<const char*, std::function<void()>>> boxes = {{"Mudar CPF", MUDA_CPF},
@@ -86,6 +88,17 @@ TEST_F(MaintenanceTest, TheTwoCpfBoxesKeepTheScreenBehindAndTheCpfsTyped) {
         keys({rt::key::F1, rt::key::ENTER, rt::key::ESC});
         run();
         for (int r = 1; r <= 22; ++r) EXPECT_EQ(term->text(r), behind[static_cast<std::size_t>(r - 1)]) << r;
+        // The second CPF has the list too: BRUNO, after ANA by name, fills it.
+        term->snapshots.clear();
+        common::Global("CPF2").set(rt::Value(rt::SPACE(11)));
+        term->feed_text(kA);
+        keys({rt::key::F1, rt::key::DOWN, rt::key::ENTER, rt::key::ESC});
+        run();
+        EXPECT_EQ(common::Global("CPF2").text(), kB);
+        bool in_box = false;   // shown in its field, the list gone
+        for (const std::string& shot : term->snapshots)
+            in_box |= shot.find("222.222.222-22") != std::string::npos && shot.find("Nome do Contribuinte") == std::string::npos;
+        EXPECT_TRUE(in_box) << term->all_snapshots();
     }
     // The new CPF is another taxpayer's: refused; the form opens again on it,
     // with the original kept, and the CPF typed over it is taken.

@@ -265,6 +265,7 @@ const std::vector<Form>& forms() {
         {581, 5, 58, departure_dates, {{"DECSAIDA", rt::Value("S")}}},
         {70, 7, 71, tax_page, {{"DECSAIDA", rt::Value("N")}, {"DECFINAL", rt::Value("N")}, {"USAPADRAO", rt::Value("S")}}},
         {71, 7, 71, tax_page_complete, {{"DECSAIDA", rt::Value("N")}, {"DECFINAL", rt::Value("N")}, {"USAPADRAO", rt::Value("N")}}},
+        {100, 10, 101, balance_notes_rural, {{"USAPADRAO", rt::Value("S")}}},
         {10, 10, 101, balance_notes_rural, {}},
         {11, 11, 111, balance_notes_rural, {}},
         {14, 14, 141, balance_notes_rural, {}},

@@ -28,8 +28,10 @@
 #include "runtime/core/picture.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/core/varstore.hpp"
+#include "runtime/screen/screen.hpp"
 #include "runtime/ui/read.hpp"
 #include "tables/opening.hpp"
+#include "tables/pick_lists.hpp"
 #include "tables/schemas.hpp"
 
 namespace qv::declaration::grids {
@@ -415,8 +417,12 @@ struct CodeList {
     const char* meaning;
 };
 
-std::optional<CodeList> code_list_of(const Opening& o, CellCheck check) {
-    if (check == CellCheck::Country2) return CodeList{60, "CODPAIS", "NOMPAIS"};
+std::optional<CodeList> code_list_of(const Opening& o, const GridColumn& c) {
+    if (c.check == CellCheck::Country2) return CodeList{60, "CODPAIS", "NOMPAIS"};
+    // The rural assets' codes ship empty, and any code then stands; a list
+    // that has codes is kept to.
+    if (o.code == 35 && c.field == "CODIGO") return CodeList{69, "CODBEM", "DESCBENS"};
+    const CellCheck check = c.check;
     if (check != CellCheck::Code && check != CellCheck::PaymentCode) return std::nullopt;
     switch (o.code) {
         case 3: return std::string(o.name) == "dependants" ? std::optional(CodeList{47, "CODDEP", "DESCRICAO"}) : std::nullopt;
@@ -428,14 +434,16 @@ std::optional<CodeList> code_list_of(const Opening& o, CellCheck check) {
         case 6:
         case 9:
         case 23: return CodeList{48, "CODDIV", "DESCDIV"};
-        default: return std::nullopt;   // the rural assets' codes ship empty: any code stands
+        default: return std::nullopt;
     }
 }
 
 // A code is stored as typed when its list has it, chosen on purpose from the
 // list when it has not (the list opens on the nearest code, left with Esc it
-// changes nothing), or refused; a document is stored as typed, punctuated,
-// or refused - never replaced by another.
+// changes nothing) or from the list F1 opens in the cell, or refused; its
+// meaning stays under the cell while the clerk goes on along the row; a
+// document is stored as typed, punctuated, or refused - never replaced by
+// another.
 TEST_F(CatalogueCells, ACodeOrDocumentTypedIsStoredAsTypedRefusedOrChosenOnPurposeFromItsList) {
     int visited = 0;
     for (const Opening& o : openings()) {
@@ -444,7 +452,7 @@ TEST_F(CatalogueCells, ACodeOrDocumentTypedIsStoredAsTypedRefusedOrChosenOnPurpo
         for (std::size_t i = 0; i < d.columns.size(); ++i) {
             const GridColumn& c = d.columns[i];
             const int column = static_cast<int>(i) + 1;
-            const std::optional<CodeList> list = code_list_of(o, c.check);
+            const std::optional<CodeList> list = code_list_of(o, c);
             const bool document = c.check == CellCheck::Document || c.check == CellCheck::PayeeDocument;
             if ((!list && !document) || column <= d.freeze) continue;
             SCOPED_TRACE("grid " + std::to_string(o.code) + " " + o.name + ", column " + c.field);
@@ -454,15 +462,24 @@ TEST_F(CatalogueCells, ACodeOrDocumentTypedIsStoredAsTypedRefusedOrChosenOnPurpo
                 std::vector<int> then;       // keys after the value
                 std::optional<Value> stored;  // nothing: the row keeps its value
                 const char* shown;            // the cell's start, or the code's meaning under it
+                bool open_at_look = true;     // kept: the entry is still open when the test looks
+                bool waiting = false;         // the screen is read as the grid waits for a key none gives
             };
             std::vector<Case> cases;
             if (list) {
                 // The list has 20 and 26; 22 is not there and lies nearer 20.
                 const bool text = c.check == CellCheck::Country2;
                 const Value near = text ? Value("200") : Value(20);
+                const Value other = text ? Value("260") : Value(26);
+                const char* meaning = text ? "OUTRO" : "VINTE E SEIS";
                 cases = {{text ? "220" : "22", {key::ENTER}, near, text ? "DUZENTOS" : "VINTE"},
                          {text ? "220" : "22", {key::ESC, kLook, key::ESC}, std::nullopt, ""},
-                         {text ? "260" : "26", {}, text ? Value("260") : Value(26), text ? "OUTRO" : "VINTE E SEIS"}};
+                         {text ? "260" : "26", {}, other, meaning},
+                         // The meaning stays on the screen as the clerk goes on along the row.
+                         {text ? "260" : "26", {key::RIGHT}, other, meaning, true, true},
+                         // F1 in the cell: the second code of its list
+                         {"", {key::ENTER, key::F1, key::DOWN, key::ENTER, key::ENTER}, other, meaning},
+                         {"", {key::ENTER, key::F1, key::DOWN, key::ENTER, key::ESC}, std::nullopt, "", false}};
             } else {
                 // A bank's CNPJ, typed bare and with its separators, under
                 // any code of the row.
@@ -471,6 +488,8 @@ TEST_F(CatalogueCells, ACodeOrDocumentTypedIsStoredAsTypedRefusedOrChosenOnPurpo
                          {"60.701.190/0001-04", {key::ENTER}, cnpj, "60.701.190/000"}};
             }
             for (const Case& k : cases) {
+                // After the column Enter wraps on, the clerk's next key is on another row.
+                if (k.waiting && column == d.ult_pos) continue;
                 SCOPED_TRACE(k.typed);
                 open(o, {o.row}, d);
                 if (list) {
@@ -483,20 +502,27 @@ TEST_F(CatalogueCells, ACodeOrDocumentTypedIsStoredAsTypedRefusedOrChosenOnPurpo
                 tb::Table& t = tables::ws().current(area);
                 t.go_top();
                 const Value before = t.get(c.field);
-                std::string seen;
+                std::string seen, cell;
                 bool open_after_esc = false;
                 rt::SETKEY(kLook, [&] {
                     const common::TextWindow* meaning = common::find_window(10);
                     seen = list ? (meaning ? rt::cp850_to_utf8(meaning->last_text) : "") : term->dump();
                     open_after_esc = rt::current_get() != nullptr;
+                    if (GridRun* g = current_grid(); g && !open_after_esc)
+                        cell = rt::row_text(g->browse().cell_row()).substr(static_cast<std::size_t>(g->browse().cell_col()),
+                                                                          static_cast<std::size_t>(g->browse().cell_width()));
                 });
+                // F1 in an entry opens the list of the field, as on the pages.
+                rt::SETKEY(key::F1, [] { tables::GERAL(); });
                 std::vector<int> sequence = keys_to_column(d, column);
                 for (const char ch : k.typed) sequence.push_back(static_cast<unsigned char>(ch));
                 sequence.insert(sequence.end(), k.then.begin(), k.then.end());
-                if (k.stored) sequence.push_back(kLook);
-                sequence.push_back(key::ESC);
+                if (!k.waiting && (k.stored || !k.open_at_look)) sequence.push_back(kLook);
+                if (!k.waiting) sequence.push_back(key::ESC);
                 run(o, sequence);
+                if (k.waiting) seen = term->showed(k.shown) ? k.shown : "";
                 rt::SETKEY(kLook, {});
+                rt::SETKEY(key::F1, {});
                 tables::ws().select(area);
                 t.go_top();
                 const Value expected = k.stored ? *k.stored : before;
@@ -504,7 +530,9 @@ TEST_F(CatalogueCells, ACodeOrDocumentTypedIsStoredAsTypedRefusedOrChosenOnPurpo
                 if (expected.is_string()) EXPECT_EQ(rt::TRIM(now.as_string()), rt::TRIM(expected.as_string()));
                 else EXPECT_EQ(now.as_number(), expected.as_number());
                 if (k.stored) EXPECT_NE(seen.find(k.shown), std::string::npos) << seen;
-                else EXPECT_TRUE(open_after_esc) << "the list left with Esc gives the cell back to the clerk";
+                else EXPECT_EQ(open_after_esc, k.open_at_look) << "the list left with Esc gives the cell back to the clerk";
+                // An entry given up shows the row's own value again.
+                if (!k.open_at_look) EXPECT_EQ(rt::ALLTRIM(cell), rt::ALLTRIM(rt::TRANSFORM(before, column_picture(t, c))));
                 ++visited;
             }
         }
