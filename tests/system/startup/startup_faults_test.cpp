@@ -7,9 +7,11 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "common/startup.hpp"
+#include "converter/converter_program.hpp"
 #include "runtime/core/cp850.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/table/table.hpp"
@@ -95,6 +97,71 @@ TEST_F(StartupFaults, TablesHeldAMomentByAnotherTerminalStartingAreWaitedFor) {
     }
 }
 
+// Eight terminals started at the same instant on a new program folder: each
+// waits for the tables another is making and reaches the menu, and every
+// index file made lists every row of its table. The race is run on five
+// new folders: a start in the same instant is not always a race.
+class EightTerminals : public StartupFaults {
+protected:
+    // Starts the eight on `folder`; the screen of each that did not reach
+    // the menu.
+    std::vector<std::string> start_eight(const std::string& folder) {
+        fs::create_directories(folder);
+        ::setenv("DQV2012", folder.c_str(), 1);
+        int go[2];
+        if (::pipe(go) != 0) throw std::runtime_error("pipe");
+        std::vector<pid_t> children;
+        for (int n = 1; n <= 8; ++n) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::close(go[1]);
+                char c = 0;
+                if (::read(go[0], &c, 1) != 0) ::_exit(9);   // all go when the pipe closes
+                ::setenv("TERMINAL", ("0" + std::to_string(n)).c_str(), 1);
+                const int code = run_and_leave();
+                if (code != 0) std::ofstream(folder + "screen" + std::to_string(n)) << term->all_snapshots();
+                ::_exit(code);
+            }
+            children.push_back(pid);
+        }
+        ::close(go[0]);
+        ::close(go[1]);
+        std::vector<std::string> failed;
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            int status = 0;
+            ::waitpid(children[i], &status, 0);
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0) continue;
+            std::ifstream screen(folder + "screen" + std::to_string(i + 1));
+            failed.push_back(std::string(std::istreambuf_iterator<char>(screen), {}));
+        }
+        return failed;
+    }
+};
+
+TEST_F(EightTerminals, StartingAtOnceOnANewProgramFolderAllReachTheMenu) {
+    const std::pair<const char*, std::vector<const char*>> made[] = {
+        {"OCUPACAO", {"OCUPACAB"}}, {"CONFIG", {}}, {"CORES", {}}, {"CONFIMP", {}}, {"LISERRO", {}},
+        {"CODDIVI", {}},            {"AGENDA", {"AGENDAB"}},    {"IMP0912", {"IMP0912B", "IMP0912C"}}};
+    for (int round = 1; round <= 5; ++round) {
+        const std::string folder = root + "/round" + std::to_string(round) + "/";
+        const std::vector<std::string> failed = start_eight(folder);
+        ASSERT_TRUE(failed.empty()) << "round " << round << ": " << failed.front();
+        rt::table::Workspace check;
+        for (const auto& [table, bags] : made) {
+            SCOPED_TRACE(table);
+            rt::table::Table& t = check.use_in(1, folder + table);
+            for (const char* bag : bags) t.add_bag(folder + bag + ".cdx");
+            for (int order = 1; order <= t.order_count(); ++order) {
+                t.set_order(order);
+                std::size_t listed = 0;
+                for (t.go_top(); !t.eof(); t.skip(1)) ++listed;
+                EXPECT_EQ(listed, t.lastrec()) << "order " << order;
+            }
+            check.close(1);
+        }
+    }
+}
+
 TEST_F(StartupFaults, ATableHeldLongByAnotherTerminalIsNamedNotTakenForASecondCopy) {
     ASSERT_EQ(run_and_leave(), 0) << term->dump();
     term->snapshots.clear();
@@ -162,6 +229,21 @@ TEST_F(StartupFaults, ProgramFolderWithAccentsRunsToTheMenu) {
     EXPECT_EQ(rt::cp850_to_utf8(rt::TRIM(list.get("DIRETOR").as_string())), folder.substr(0, folder.size() - 1));
     list.skip(1);
     EXPECT_TRUE(list.eof()) << "one folder, listed once";
+}
+
+// Both programs: a program folder named and not there, and the clerk ends
+// (Enter): not one table is made in the current folder.
+TEST_F(StartupFaults, ProgramFolderNotFoundEndsBeforeAnyTableIsMade) {
+    ::setenv("DQV2012", (root + "/escritorio/qv2012/").c_str(), 1);
+    fs::current_path(home);
+    for (auto* program : {&MAIN, &converter::MAIN}) {
+        term->snapshots.clear();
+        keys({rt::key::ENTER});
+        program(std::nullopt);
+        EXPECT_TRUE(term->showed("A Pasta do programa " + root + "/escritorio/qv2012/")) << term->all_snapshots();
+        EXPECT_TRUE(term->showed("não foi encontrada!"));
+        EXPECT_TRUE(files_of(home).empty()) << "nothing is made in the current folder";
+    }
 }
 
 TEST_F(StartupFaults, FolderNameOutsideTheProgramsCharactersIsRefused) {
