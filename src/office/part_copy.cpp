@@ -288,7 +288,7 @@ void TRANF_PARTE() {
     common::MENS(13, "Copiando !!!");
     std::string message;
     switch (copy_part(c, &message)) {
-        case PartCopyResult::Done: break;
+        case PartCopyResult::Done: say_done("Dados copiados!"); break;
         case PartCopyResult::InUse:
             common::AVISOSN(std::vector<std::string>{message, "Nada foi copiado."}, 0);
             break;
