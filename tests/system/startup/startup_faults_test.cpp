@@ -147,6 +147,11 @@ TEST_F(EightTerminals, StartingAtOnceOnANewProgramFolderAllReachTheMenu) {
         const std::vector<std::string> failed = start_eight(folder);
         ASSERT_TRUE(failed.empty()) << "round " << round << ": " << failed.front();
         rt::table::Workspace check;
+        for (const char* table : {"CONFIG", "CORES", "CONFIMP"}) {
+            rt::table::Table& t = check.use_in(1, folder + table);
+            EXPECT_EQ(t.lastrec(), 8u) << table << ": a record for each terminal";
+            check.close(1);
+        }
         for (const auto& [table, bags] : made) {
             SCOPED_TRACE(table);
             rt::table::Table& t = check.use_in(1, folder + table);
