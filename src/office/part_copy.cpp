@@ -287,8 +287,9 @@ void TRANF_PARTE() {
     common::Global("SOBREPOE").set(rt::Value(c.add ? "S" : "N"));
     common::MENS(13, "Copiando !!!");
     std::string message;
-    switch (copy_part(c, &message)) {
-        case PartCopyResult::Done: say_done("Dados copiados!"); break;
+    const PartCopyResult result = copy_part(c, &message);
+    switch (result) {
+        case PartCopyResult::Done: break;
         case PartCopyResult::InUse:
             common::AVISOSN(std::vector<std::string>{message, "Nada foi copiado."}, 0);
             break;
@@ -296,6 +297,7 @@ void TRANF_PARTE() {
     }
     tables::MUDADIR(folder);
     SAI_FORA();
+    if (result == PartCopyResult::Done) say_done("Dados copiados!");
 }
 
 }  // namespace qv::office

@@ -159,6 +159,7 @@ void EXCLUI() {
     mark_taxpayers(kRegister);
     const std::vector<std::string> cpfs = marked_cpfs(*reg);
     const long n = static_cast<long>(cpfs.size());
+    std::string done;   // said once the taxpayer box is gone
     const bool confirmed =
         n > 0 && common::AVISOSN("Confirma a Exclusão de "_cp + rt::LTRIM(std::to_string(n)) + " contribuinte" +
                                      (n > 1 ? "s" : "") + "?",
@@ -178,8 +179,8 @@ void EXCLUI() {
         if (in_use = take_marks(marks, folder, cpfs); in_use.empty() &&
             delete_declarations(folder, cpfs, rural_only, &busy, &in_use)) {
             if (update_register(folder, rural_only))
-                say_done(rural_only ? "Atividade Rural excluída de "_cp + counted(n, "contribuinte!", "contribuintes!")
-                                    : counted(n, "contribuinte excluído!"_cp, "contribuintes excluídos!"_cp));
+                done = rural_only ? "Atividade Rural excluída de "_cp + counted(n, "contribuinte!", "contribuintes!")
+                                  : counted(n, "contribuinte excluído!"_cp, "contribuintes excluídos!"_cp);
         } else if (!in_use.empty())
             common::AVISOSN(std::vector<std::string>{in_use, "Nenhum contribuinte foi excluído."_cp}, 0);
         else
@@ -194,6 +195,7 @@ void EXCLUI() {
     common::Global("CPF_OLD").set(rt::Value(rt::SPACE(11)));
     common::FECHAJAN(3);
     common::MENS();
+    if (!done.empty()) say_done(done);
 }
 
 }  // namespace qv::office
