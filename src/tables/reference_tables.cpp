@@ -309,7 +309,8 @@ bool build_reference_table(int code, const std::string& dbf_path, const std::str
         // memo file first: a table is never seen without its memos.
         const std::string placed = tb::resolve_path(dbf_path);
         if (memos && !tb::link_into_place(tb::resolve_path(temp_memo), tb::with_extension(placed, ".dbt"))) {
-            fs::remove(tb::resolve_path(temp));
+            std::error_code ec;
+            fs::remove(tb::resolve_path(temp), ec);
             return true;
         }
         tb::link_into_place(tb::resolve_path(temp), placed);
