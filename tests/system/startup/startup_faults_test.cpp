@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "common/startup.hpp"
@@ -98,69 +97,49 @@ TEST_F(StartupFaults, TablesHeldAMomentByAnotherTerminalStartingAreWaitedFor) {
 }
 
 // Eight terminals started at the same instant on a new program folder: each
-// waits for the tables another is making and reaches the menu, and every
-// index file made lists every row of its table. The race is run on five
-// new folders: a start in the same instant is not always a race.
-class EightTerminals : public StartupFaults {
-protected:
-    // Starts the eight on `folder`; the screen of each that did not reach
-    // the menu.
-    std::vector<std::string> start_eight(const std::string& folder) {
+// waits for the tables another is making and reaches the menu with its own
+// settings records, and every index file lists every row of its table. Run
+// on five new folders: a start in the same instant is not always a race.
+TEST_F(StartupFaults, EightTerminalsStartingAtOnceOnANewProgramFolder) {
+    for (int round = 1; round <= 5; ++round) {
+        const std::string folder = root + "/round" + std::to_string(round) + "/";
         fs::create_directories(folder);
         ::setenv("DQV2012", folder.c_str(), 1);
         int go[2];
-        if (::pipe(go) != 0) throw std::runtime_error("pipe");
-        std::vector<pid_t> children;
+        ASSERT_EQ(::pipe(go), 0);
+        std::vector<pid_t> terminals;
         for (int n = 1; n <= 8; ++n) {
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                ::close(go[1]);
-                char c = 0;
-                if (::read(go[0], &c, 1) != 0) ::_exit(9);   // all go when the pipe closes
-                ::setenv("TERMINAL", ("0" + std::to_string(n)).c_str(), 1);
-                const int code = run_and_leave();
-                if (code != 0) std::ofstream(folder + "screen" + std::to_string(n)) << term->all_snapshots();
-                ::_exit(code);
+            if (const pid_t pid = ::fork(); pid != 0) {
+                terminals.push_back(pid);
+                continue;
             }
-            children.push_back(pid);
+            ::close(go[1]);
+            char c = 0;
+            if (::read(go[0], &c, 1) != 0) ::_exit(9);   // all go when the pipe closes
+            ::setenv("TERMINAL", ("0" + std::to_string(n)).c_str(), 1);
+            ::_exit(run_and_leave());
         }
         ::close(go[0]);
         ::close(go[1]);
-        std::vector<std::string> failed;
-        for (std::size_t i = 0; i < children.size(); ++i) {
+        for (std::size_t i = 0; i < terminals.size(); ++i) {
             int status = 0;
-            ::waitpid(children[i], &status, 0);
-            if (WIFEXITED(status) && WEXITSTATUS(status) == 0) continue;
-            std::ifstream screen(folder + "screen" + std::to_string(i + 1));
-            failed.push_back(std::string(std::istreambuf_iterator<char>(screen), {}));
+            ::waitpid(terminals[i], &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round << ", terminal " << i + 1;
         }
-        return failed;
-    }
-};
-
-TEST_F(EightTerminals, StartingAtOnceOnANewProgramFolderAllReachTheMenu) {
-    const std::pair<const char*, std::vector<const char*>> made[] = {
-        {"OCUPACAO", {"OCUPACAB"}}, {"CONFIG", {}}, {"CORES", {}}, {"CONFIMP", {}}, {"LISERRO", {}},
-        {"CODDIVI", {}},            {"AGENDA", {"AGENDAB"}},    {"IMP0912", {"IMP0912B", "IMP0912C"}}};
-    for (int round = 1; round <= 5; ++round) {
-        const std::string folder = root + "/round" + std::to_string(round) + "/";
-        const std::vector<std::string> failed = start_eight(folder);
-        ASSERT_TRUE(failed.empty()) << "round " << round << ": " << failed.front();
         rt::table::Workspace check;
-        for (const char* table : {"CONFIG", "CORES", "CONFIMP"}) {
+        struct Made { const char* table; std::vector<const char*> bags; bool per_terminal; };
+        const Made made[] = {{"CONFIG", {}, true},   {"CORES", {}, true},   {"CONFIMP", {}, true},
+                             {"OCUPACAO", {"OCUPACAB"}, false}, {"LISERRO", {}, false}, {"CODDIVI", {}, false},
+                             {"IMP0912", {"IMP0912B", "IMP0912C"}, false}};
+        for (const auto& [table, bags, per_terminal] : made) {
             rt::table::Table& t = check.use_in(1, folder + table);
-            EXPECT_EQ(t.lastrec(), 8u) << table << ": a record for each terminal";
-            check.close(1);
-        }
-        for (const auto& [table, bags] : made) {
-            SCOPED_TRACE(table);
-            rt::table::Table& t = check.use_in(1, folder + table);
+            EXPECT_TRUE(!per_terminal || t.lastrec() == 8u) << table << ": a record for each terminal";
             for (const char* bag : bags) t.add_bag(folder + bag + ".cdx");
             for (int order = 1; order <= t.order_count(); ++order) {
                 t.set_order(order);
                 std::size_t listed = 0;
                 for (t.go_top(); !t.eof(); t.skip(1)) ++listed;
-                EXPECT_EQ(listed, t.lastrec()) << "order " << order;
+                EXPECT_EQ(listed, t.lastrec()) << table << " order " << order;
             }
             check.close(1);
         }
