@@ -216,18 +216,29 @@ TEST_F(StartupFaults, ProgramFolderWithAccentsRunsToTheMenu) {
 }
 
 // Both programs: a program folder named and not there, and the clerk ends
-// (Enter): not one table is made in the current folder.
+// (Enter): not one table is made in the current folder. The converter, whose
+// routines replace some of the main program's, runs in a process of its own.
 TEST_F(StartupFaults, ProgramFolderNotFoundEndsBeforeAnyTableIsMade) {
     ::setenv("DQV2012", (root + "/escritorio/qv2012/").c_str(), 1);
     fs::current_path(home);
-    for (auto* program : {&MAIN, &converter::MAIN}) {
+    const auto asked = [this] {
+        return term->showed("A Pasta do programa " + root + "/escritorio/qv2012/") && term->showed("não foi encontrada!");
+    };
+    keys({rt::key::ENTER});
+    MAIN(std::nullopt);
+    EXPECT_TRUE(asked()) << term->all_snapshots();
+    EXPECT_TRUE(files_of(home).empty()) << "nothing is made in the current folder";
+    const pid_t converter = ::fork();
+    if (converter == 0) {
         term->snapshots.clear();
         keys({rt::key::ENTER});
-        program(std::nullopt);
-        EXPECT_TRUE(term->showed("A Pasta do programa " + root + "/escritorio/qv2012/")) << term->all_snapshots();
-        EXPECT_TRUE(term->showed("não foi encontrada!"));
-        EXPECT_TRUE(files_of(home).empty()) << "nothing is made in the current folder";
+        converter::MAIN(std::nullopt);
+        ::_exit(asked() ? 0 : 1);
     }
+    int status = 0;
+    ::waitpid(converter, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the converter asks too";
+    EXPECT_TRUE(files_of(home).empty()) << "nothing is made in the current folder";
 }
 
 TEST_F(StartupFaults, FolderNameOutsideTheProgramsCharactersIsRefused) {
