@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/avisosn.hpp"
 #include "common/entry_notices.hpp"
 #include "common/globals.hpp"
 #include "common/paths.hpp"
@@ -88,6 +89,20 @@ std::optional<std::string> check_program_folder(const std::string& folder) {
     return std::nullopt;
 }
 
+bool& folder_declined() {
+    static bool declined = false;
+    return declined;
+}
+
+// A DQV2012 naming a folder that is not there (a mistyped network path)
+// would start an empty office beside the real one: before anything is made
+// in the current folder the clerk is told which folder was named and
+// chooses. Enter keeps the safe answer, ending.
+bool go_on_in_current_folder(const std::string& named, const std::string& current) {
+    return asks_yes_default_no(std::vector<std::string>{"A Pasta do programa "_cp + named + " não foi encontrada!"_cp,
+                                                        "Sim - Assume: " + current, "Não - Sai do programa!"_cp});
+}
+
 // DIRDEF, ROTADEF, ARQDEF.
 void program_folder() {
     const std::string dirdef = environment("DQV2012").value_or("");
@@ -96,9 +111,17 @@ void program_folder() {
     // A DQV2012 the program cannot spell is refused, not traded silently
     // for the current folder.
     const char* given = std::getenv("DQV2012");
-    if (given && rt::cp850_to_utf8(dirdef) != given) rotadef = BAR_FORA(dirdef);
-    else if (rt::ALLTRIM(dirdef).empty() || !CONFER_DIR(dirdef)) rotadef = GETDIR();
-    else rotadef = BAR_FORA(dirdef);
+    folder_declined() = false;
+    if (given && rt::cp850_to_utf8(dirdef) != given) {
+        rotadef = BAR_FORA(dirdef);
+    } else if (rt::ALLTRIM(dirdef).empty()) {
+        rotadef = GETDIR();
+    } else if (CONFER_DIR(dirdef)) {
+        rotadef = BAR_FORA(dirdef);
+    } else {
+        rotadef = GETDIR();
+        folder_declined() = !go_on_in_current_folder(rt::ALLTRIM(dirdef), rotadef);
+    }
     Global{"ROTADEF"}.set(rt::Value(rotadef));
     Global{"ARQDEF"}.set(rt::Value(BAR_DIR(rotadef)));
     folder_fault() = check_program_folder(rotadef);
@@ -113,12 +136,16 @@ std::string INICIOSIS(std::optional<std::string> terminal) {
     for (const char* name : {"ALJ", "ACJ", "ALJA", "ACJA"}) Global{name}.set(zeros(23));
     runtime_settings();
     program_folder();
-    const std::string nusu = terminal ? terminal_digits(*terminal) : terminal_digits(QUAL_USUR());
+    // A program that ends here asks nothing more.
+    const bool ends = folder_declined() || folder_fault().has_value();
+    const std::string nusu = terminal_digits(terminal ? *terminal : ends ? std::string() : QUAL_USUR());
     Global{"NUSU"}.set(rt::Value(nusu));
-    if (!folder_fault()) rt::call_routine("CRIACOR");
+    if (!ends) rt::call_routine("CRIACOR");
     return nusu;
 }
 
 std::optional<std::string> program_folder_fault() { return folder_fault(); }
+
+bool program_folder_declined() { return folder_declined(); }
 
 }  // namespace qv::common

@@ -26,6 +26,9 @@ std::string INICIOSIS(std::optional<std::string> terminal = std::nullopt);
 // its records keep, a folder it may not write); nothing when it can. The
 // terminal's colours are not loaded from such a folder.
 std::optional<std::string> program_folder_fault();
+// True when DQV2012 named a folder that is not there and the user chose
+// to end rather than go on in the current folder: nothing was made there.
+bool program_folder_declined();
 
 // The terminal number when none was given: "00" when the program folder is
 // on a local disk, else asked of the user (proposing EQUIP).

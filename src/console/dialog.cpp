@@ -128,6 +128,16 @@ void HDialog::focus_first() {
         }
 }
 
+// Enter where the focus takes none presses the button the dialog opened
+// on, as a message box answers Enter.
+void HDialog::press_default() {
+    HControl* c = nInitFocus != 0 ? FindControl(nInitFocus) : nullptr;
+    if (!c || !dynamic_cast<HButton*>(c) || !c->takes_focus()) return;
+    if (focus_ && !focus_->lose_focus()) return;
+    focus_ = c;
+    onEvent(msg::COMMAND, c->id);
+}
+
 bool HDialog::press_hot_letter(int code) {
     for (auto& c : aControls) {
         const char letter = c->hot_letter();
@@ -174,6 +184,7 @@ int HDialog::Activate() {
         }
         if (code == rt::key::TAB || code == rt::key::DOWN) move_focus(1);
         else if (code == rt::key::SHIFT_TAB || code == rt::key::UP) move_focus(-1);
+        else if (code == rt::key::ENTER) press_default();
         else press_hot_letter(code);
     }
     rt::RESTSCREEN(saved);

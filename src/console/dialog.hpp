@@ -2,7 +2,8 @@
 // Dialogs of the layer: a framed box centred on the text screen, holding
 // controls, run modally until a button closes it or Esc abandons it. Tab,
 // Shift+Tab and the arrows move the focus, Enter presses the focused
-// button (or moves on from a field), a button's hot letter presses it.
+// button (or moves on from a field; on a text only read it presses the
+// button the dialog opened on), a button's hot letter presses it.
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@ public:
 private:
     void draw() const;
     void focus_first();
+    void press_default();
     bool press_hot_letter(int code);
     HControl* focus_ = nullptr;
 };

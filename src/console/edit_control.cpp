@@ -298,8 +298,11 @@ KeyResult HEdit::multiline_key(int code) {
     const int lines = static_cast<int>(std::count(title.begin(), title.end(), '\n')) + 1;
     if (code == rt::key::UP) first_line_ = std::max(0, first_line_ - 1);
     else if (code == rt::key::DOWN) first_line_ = std::min(std::max(0, lines - cell.height), first_line_ + 1);
-    else if (code == rt::key::TAB || code == rt::key::ENTER) return KeyResult::Next;
+    else if (code == rt::key::TAB) return KeyResult::Next;
     else if (code == rt::key::SHIFT_TAB) return KeyResult::Previous;
+    // A text that is only read answers Enter as its dialog does.
+    else if (code == rt::key::ENTER && read_only()) return KeyResult::Unhandled;
+    else if (code == rt::key::ENTER) return KeyResult::Next;
     else return KeyResult::Unhandled;
     return KeyResult::Handled;
 }
@@ -330,11 +333,29 @@ KeyResult HEdit::key(int code) {
     return KeyResult::Handled;
 }
 
+namespace {
+
+// The right-hand column of a text with more lines than its box: arrows at
+// the ends where lines lie beyond, and the part shown as a mark on the track.
+void draw_scroll_bar(int row, int col, int height, int first, int lines, rt::Attr a) {
+    const int track = std::max(1, height - 2);
+    const int thumb = 1 + (first * (track - 1)) / std::max(1, lines - height);
+    for (int r = 0; r < height; ++r) {
+        char c = r == thumb ? '\xDB' : '\xB0';
+        if (r == 0) c = first > 0 ? '\x1E' : ' ';
+        else if (r == height - 1) c = first + height < lines ? '\x1F' : ' ';
+        rt::at_say(row + r, col, std::string(1, c), a);
+    }
+}
+
+}  // namespace
+
 void HEdit::draw(int row0, int col0, bool focused) const {
     if (lHide) return;
     const int row = row0 + cell.row, col = col0 + cell.col;
     const rt::Attr base = read_only() ? kReadOnly : kField;
-    const rt::Attr a = focused && focus_colours().on && !read_only() ? focus_attr() : base;
+    // A text that only shows what it holds takes the focus too: it is seen.
+    const rt::Attr a = !focused ? base : focus_colours().on ? focus_attr() : kField;
     if (lMultiLine || read_only()) {
         std::vector<std::string> lines;
         std::size_t start = 0;
@@ -344,11 +365,15 @@ void HEdit::draw(int row0, int col0, bool focused) const {
             if (end == std::string::npos) break;
             start = end + 1;
         }
+        const int count = static_cast<int>(lines.size());
+        const bool scrolls = count > cell.height && cell.width > 1 && cell.height > 1;
+        const auto width = static_cast<std::size_t>(cell.width - (scrolls ? 1 : 0));
         for (int r = 0; r < cell.height; ++r) {
             const auto i = static_cast<std::size_t>(first_line_ + r);
             const std::string line = i < lines.size() ? lines[i] : std::string();
-            rt::at_say(row + r, col, rt::PADR(line, static_cast<std::size_t>(cell.width)), a);
+            rt::at_say(row + r, col, rt::PADR(rt::LEFT(line, width), width), a);
         }
+        if (scrolls) draw_scroll_bar(row, col + cell.width - 1, cell.height, first_line_, count, a);
         return;
     }
     std::string text = get_ && get_->has_focus() ? get_->buffer() : display_text();

@@ -73,6 +73,12 @@ bool start(std::optional<std::string> terminal) {
     register_converter_routines();
     create_converter_variables();
     set_global("NUSU", Value(common::INICIOSIS(std::move(terminal))));
+    if (common::program_folder_declined()) return false;
+    // Nothing is made in a program folder the program cannot use.
+    if (const auto fault = common::program_folder_fault()) {
+        common::AVISOSN(*fault, 0);
+        return false;
+    }
     common::build_colour_strings();
     tables::CORRECAO(1);
     if (!tables::CONFIGURA(global_text("NUSU"))) return false;

@@ -73,8 +73,14 @@ void drop_restored_indexes(const std::string& folder) {
 
 }  // namespace
 
-bool BKMANUAL(int mode, std::string_view destination, std::string_view origin) {
-    if (mode == 1 && !ask_folder_pair(PairUse::Backup)) return false;
+namespace {
+
+// What became of one folder: its archive made (or its tables restored),
+// nothing to do or declined, or a failure already said.
+enum class Step { Done, Skipped, Failed };
+
+Step pack_one(int mode, std::string_view destination, std::string_view origin) {
+    if (mode == 1 && !ask_folder_pair(PairUse::Backup)) return Step::Failed;
     const Pair p = pair_of(mode, destination, origin);
     const double free_space = free_space_of(p.destination);
     kTamDisco.set(rt::Value(free_space));
@@ -85,65 +91,77 @@ bool BKMANUAL(int mode, std::string_view destination, std::string_view origin) {
                                             "de onde está a base de Dados. Troque"_cp});
         else
             notice("ATENÇÃO! As pastas origem e destino não podem ser iguais"_cp);
-        return false;
+        return Step::Failed;
     }
     if (rt::table::find_in_folder(p.origin, "IMP0912.DBF").empty()) {
         notice(std::vector<std::string>{"A pasta " + p.origin, "não tem dados do QV2012!"_cp});
-        return true;
+        return Step::Skipped;
     }
-    if (!yes({"Compacta os dados da pasta ", p.origin})) return true;
-    if (!archiver_available()) return false;
+    if (!yes({"Compacta os dados da pasta ", p.origin})) return Step::Skipped;
+    if (!archiver_available()) return Step::Failed;
     const std::string archive = p.destination + archive_file(Archiver::SevenZip);
     const ArchiverOutcome outcome = pack_folder(archive, p.origin, declaration_files(p.origin));
     if (outcome != ArchiverOutcome::Done) {
         report(outcome, archive);
-        return false;
+        return Step::Failed;
     }
     kUltback.set(rt::Value(rt::DATE()));
     std::error_code ec;
     if (static_cast<double>(fs::file_size(common::fs_path(archive), ec)) > free_space) {
         notice("Espaço no Disco Insuficiente"_cp);
-        return false;
+        return Step::Failed;
     }
-    return true;
+    if (mode == 1) say_done("Cópia feita em "_cp + archive);
+    return Step::Done;
 }
 
-bool VOMANUAL(int mode, std::string_view destination, std::string_view origin) {
-    if (mode == 1 && !ask_folder_pair(PairUse::Restore)) return false;
+Step unpack_one(int mode, std::string_view destination, std::string_view origin) {
+    if (mode == 1 && !ask_folder_pair(PairUse::Restore)) return Step::Failed;
     const Pair p = pair_of(mode, destination, origin);
     const std::string name = rt::table::find_in_folder(p.origin, archive_file(chosen_archiver()));
     if (name.empty()) {
         notice("Não existe o arquivo compactado em "_cp + p.origin);
         common::FECHAJAN(3);
-        return false;
+        return Step::Failed;
     }
-    if (!archiver_available()) return false;
-    if (!yes({"Recupera os dados em ", p.destination})) return true;
+    if (!archiver_available()) return Step::Failed;
+    if (!yes({"Recupera os dados em ", p.destination})) return Step::Skipped;
     // A terminal with a declaration of the folder open would write its
     // rows back over the restored ones; none opens one until the end.
     const tables::FolderMark whole(p.destination);
     if (!whole) {
         notice(std::vector<std::string>{tables::refusal_text(whole.claim()), "Recuperação cancelada."_cp});
-        return false;
+        return Step::Failed;
     }
     // The tables are replaced whole: none may be in use on another terminal.
     if (const int held = first_table_held(p.destination); held != 0) {
         notice(std::vector<std::string>{"O arquivo " + table_name(held) + ".DBF está sendo usado em algum terminal."_cp,
                                         "Recuperação cancelada."_cp});
-        return false;
+        return Step::Failed;
     }
     const std::string archive = p.origin + name;
     const ArchiverOutcome outcome = unpack_into(archive, p.destination);
     if (outcome == ArchiverOutcome::NotStarted) {
         report(outcome, archive);
-        return false;
+        return Step::Failed;
     }
     if (outcome == ArchiverOutcome::Failed) {
         notice("Erro ao descompactar o arquivo " + archive);
-        return false;
+        return Step::Failed;
     }
     drop_restored_indexes(p.destination);
-    return true;
+    if (mode == 1) say_done("Dados recuperados em " + p.destination);
+    return Step::Done;
+}
+
+}  // namespace
+
+bool BKMANUAL(int mode, std::string_view destination, std::string_view origin) {
+    return pack_one(mode, destination, origin) != Step::Failed;
+}
+
+bool VOMANUAL(int mode, std::string_view destination, std::string_view origin) {
+    return unpack_one(mode, destination, origin) != Step::Failed;
 }
 
 std::string mirror_folder(std::string_view folder, char drive) {
@@ -181,10 +199,14 @@ bool for_each_listed_folder(Each each) {
     return true;
 }
 
+// The drive of the mirrors, as the captions name it.
+std::string drive_named() { return rt::UPPER(kXdrive.text("A")).substr(0, 1) + ":"; }
+
 }  // namespace
 
 bool BKAUTOMA() {
-    return for_each_listed_folder([](const std::string& folder, const std::string& mirror) {
+    long made = 0;
+    const bool ok = for_each_listed_folder([&made](const std::string& folder, const std::string& mirror) {
         std::error_code ec;
         fs::create_directories(common::fs_path(mirror), ec);
         if (!fs::is_directory(common::fs_path(mirror), ec)) {
@@ -192,20 +214,25 @@ bool BKAUTOMA() {
             common::FECHAJAN(3);
             return false;
         }
-        BKMANUAL(2, mirror, folder);
+        if (pack_one(2, mirror, folder) == Step::Done) ++made;
         return true;
     });
+    if (made > 0) say_done(counted(made, "pasta copiada", "pastas copiadas") + " no drive " + drive_named());
+    return ok;
 }
 
 bool VOAUTOMA() {
-    return for_each_listed_folder([](const std::string& folder, const std::string& mirror) {
+    long made = 0;
+    const bool ok = for_each_listed_folder([&made](const std::string& folder, const std::string& mirror) {
         if (!common::VERDIR(mirror)) {
             notice("Pasta " + mirror + " não encontrada. Cópia dela cancelada"_cp);
             return true;
         }
-        VOMANUAL(2, folder, mirror);
+        if (unpack_one(2, folder, mirror) == Step::Done) ++made;
         return true;
     });
+    if (made > 0) say_done(counted(made, "pasta recuperada", "pastas recuperadas") + " do drive " + drive_named());
+    return ok;
 }
 
 }  // namespace qv::office

@@ -82,9 +82,15 @@ void draw_samples() {
         rt::at_say(row++, p.sample_col + 1, label, rt::parse_colour(common::Global(var).text("W/N")));
 }
 
+// Run from the main menu, the editor paints the background under the
+// menu's top bar, which stays as the menu drew it.
 void repaint_background() {
+    const bool under_menu = common::Global("MODCOR_MENU").value().as_bool();
+    const int right = rt::SCREEN_COLS - 1;
+    const std::string bar = under_menu ? rt::SAVESCREEN(0, 0, 0, right) : std::string();
     common::ENCHETELA(" ", common::Global("COR_ENCH_C").text("W+/B"));
     common::paint_dialog_frame(9);
+    if (under_menu) rt::RESTSCREEN(0, 0, 0, right, bar);
 }
 
 }  // namespace

@@ -107,6 +107,7 @@ bool FAZ_COPIA() {
         tables::ws().close(code);
     }
     common::MENS();
+    if (ok) say_done("Cópia feita em "_cp + destination);
     return ok;
 }
 
@@ -150,6 +151,8 @@ bool TRAZ_COPIA() {
         }
         remove_index_files(destination, code);
     }
+    common::MENS();
+    if (ok) say_done("Dados recuperados em " + destination);
     return ok;
 }
 

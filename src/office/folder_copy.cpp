@@ -139,27 +139,31 @@ bool taxpayer_free(tables::TaxpayerMarks& marks, const std::string& cpf, const s
     return false;
 }
 
-// Copies (and moves) one taxpayer; false stops the walk.
-bool transfer_taxpayer(tb::Table& reg, const CopyChoices& c, const std::string& origin, const std::string& destination) {
+// What became of one taxpayer: copied (or moved), passed over (said
+// already), or a table that could not be had, which stops the walk.
+enum class Transfer { Done, PassedOver, Stopped };
+
+Transfer transfer_taxpayer(tb::Table& reg, const CopyChoices& c, const std::string& origin,
+                           const std::string& destination) {
     const std::string cpf = rt::TRIM(reg.get("CPF").as_string());
     tables::TaxpayerMarks marks;
-    if (!taxpayer_free(marks, cpf, origin, destination)) return true;
+    if (!taxpayer_free(marks, cpf, origin, destination)) return Transfer::PassedOver;
     const std::vector<int> codes = tables_of(c.part);
     for (const int code : codes) {
         if (!holds_table(origin, code)) continue;
         if (!FAZAPP(code, cpf, origin, destination)) {
             report_busy(destination, code);
-            return false;
+            return Transfer::Stopped;
         }
     }
     if (!copy_register_row(reg, cpf)) {
         report_busy(destination, kRegister);
-        return false;
+        return Transfer::Stopped;
     }
-    if (!c.move) return true;
+    if (!c.move) return Transfer::Done;
     if (!remove_from_origin(codes, cpf, origin)) {
         report_busy(origin, codes.front());
-        return false;
+        return Transfer::Stopped;
     }
     // Only a whole move takes the taxpayer out of the origin's register;
     // a partial one leaves the rest of the declaration where it was.
@@ -167,10 +171,11 @@ bool transfer_taxpayer(tb::Table& reg, const CopyChoices& c, const std::string& 
         reg.delete_record();
         reg.commit();
     }
-    return true;
+    return Transfer::Done;
 }
 
-void walk(tb::Table& reg, const CopyChoices& c, const std::string& origin, const std::string& destination) {
+// The taxpayers copied (or moved).
+long walk(tb::Table& reg, const CopyChoices& c, const std::string& origin, const std::string& destination) {
     const bool overwrite = common::AVISOSN(std::vector<std::string>{"Encontrando CPF iguais ",
                                                                     "Sim - Sobrepõe os dados"_cp,
                                                                     "Não - Salta o CPF      "_cp},
@@ -183,6 +188,7 @@ void walk(tb::Table& reg, const CopyChoices& c, const std::string& origin, const
     std::vector<std::uint32_t> rows;
     for (reg.go_top(); !reg.eof(); reg.skip(1))
         if (!c.partial || reg.get("IMPRE").as_string() == "S") rows.push_back(reg.recno());
+    long copied = 0;
     for (const std::uint32_t row : rows) {
         reg.go_to(row);
         if (!overwrite && dest.seek(cpf_key(reg.get("CPF").as_string()))) {
@@ -192,12 +198,14 @@ void walk(tb::Table& reg, const CopyChoices& c, const std::string& origin, const
         }
         if (user_stops()) break;
         common::MENS(13, word + " os dados... " + rt::TRIM(reg.get("NOMECONTR").as_string()));
-        const bool ok = transfer_taxpayer(reg, c, origin, destination);
+        const Transfer done = transfer_taxpayer(reg, c, origin, destination);
         reg.go_to(row);
-        if (!ok) break;
+        if (done == Transfer::Stopped) break;
+        if (done == Transfer::Done) ++copied;
     }
     common::FECHAJAN(10);
     common::MENS();
+    return copied;
 }
 
 // The destination becomes the current folder, listed and selected.
@@ -242,12 +250,16 @@ bool copy_between_folders() {
     tb::Table& reg = tables::ws().current(kOriginRegister);
     if (choices->part == 3) reg.set_filter([&reg] { return reg.get("TEMRURAL").as_string() == "S"; }, "TEMRURAL = 'S'");
     if (choices->partial) mark_taxpayers(kOriginRegister);
-    walk(reg, *choices, origin, destination);
+    const long copied = walk(reg, *choices, origin, destination);
     reg.clear_filter();
     tables::ws().close(kOriginRegister);
     tables::ws().close(kDestinationRegister);
     REORG(destination, 3);
-    const bool change = common::AVISOSN("Muda para a nova Pasta?", 2).as_string() == "S";
+    // What was done heads the question that follows it.
+    const std::string done = "Pronto. " + (choices->move ? counted(copied, "contribuinte movido.", "contribuintes movidos.")
+                                                          : counted(copied, "contribuinte copiado.", "contribuintes copiados."));
+    const bool change =
+        common::AVISOSN(std::vector<std::string>{done, "Muda para a nova Pasta?"}, 2).as_string() == "S";
     tables::set_client_folder(current);
     tables::ABERTURA(9);
     tables::ABERTURA(50);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "common/avisosn.hpp"
 #include "common/globals.hpp"
 #include "common/paths.hpp"
 #include "runtime/core/text.hpp"
@@ -107,5 +108,11 @@ int first_table_held(const std::string& folder) {
 }
 
 rt::Value cpf_key(std::string_view cpf) { return rt::Value(rt::PADR(rt::ALLTRIM(cpf), 11)); }
+
+void say_done(const std::string& what) { common::AVISOSN("Pronto. " + what, 0); }
+
+std::string counted(long n, std::string_view one, std::string_view many) {
+    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
 
 }  // namespace qv::office

@@ -38,4 +38,10 @@ int first_table_held(const std::string& folder);
 // The taxpayer's CPF as the tables key it.
 rt::Value cpf_key(std::string_view cpf);
 
+// The line that ends an operation on folders or declarations that went
+// through: "Pronto. " + what was done (CP850).
+void say_done(const std::string& what);
+// A count with the words of its number: "1 pasta copiada", "3 pastas copiadas".
+std::string counted(long n, std::string_view one, std::string_view many);
+
 }  // namespace qv::office

@@ -289,7 +289,8 @@ void TRANF_PARTE() {
     common::Global("SOBREPOE").set(rt::Value(c.add ? "S" : "N"));
     common::MENS(13, "Copiando !!!");
     std::string message;
-    switch (copy_part(c, &message)) {
+    const PartCopyResult result = copy_part(c, &message);
+    switch (result) {
         case PartCopyResult::Done: break;
         case PartCopyResult::InUse:
             common::AVISOSN(std::vector<std::string>{message, "Nada foi copiado."}, 0);
@@ -298,6 +299,7 @@ void TRANF_PARTE() {
     }
     tables::MUDADIR(folder);
     SAI_FORA();
+    if (result == PartCopyResult::Done) say_done("Dados copiados!");
 }
 
 }  // namespace qv::office

@@ -203,19 +203,25 @@ void REINDEXA() {
     const bool program_listed = std::any_of(folders.begin(), folders.end(), [](const std::string& f) {
         return same_folder(local_folder(f), tables::program_folder());
     });
-    if (other.empty())
+    bool all_rebuilt = true;
+    if (other.empty()) {
         remove_index_files_of(tables::program_folder());
-    else if (!program_listed)
+    } else if (!program_listed) {
         not_rebuilt(tables::without_separator(tables::program_folder()),
                     "O programa QV2012 no terminal " + other + " está em uso"_cp);
+        all_rebuilt = false;
+    }
     for (const std::string& folder : folders) {
         tables::set_client_folder(local_folder(folder));
-        if (!REORG(folder, 4)) not_rebuilt(folder, reorganise_failure());
+        if (REORG(folder, 4)) continue;
+        not_rebuilt(folder, reorganise_failure());
+        all_rebuilt = false;
     }
     tables::set_client_folder(current);
     tables::ABERTURA(0);
     tables::MUDADIR(current);
     common::FECHAJAN(10);
+    if (all_rebuilt) say_done("Índices refeitos!"_cp);
 }
 
 }  // namespace qv::office

@@ -54,11 +54,12 @@ std::vector<std::string> marked_cpfs(tb::Table& reg) {
     return cpfs;
 }
 
-// The register's marked rows: deleted, or without rural activity.
-void update_register(const std::string& folder, bool rural_only) {
+// The register's marked rows: deleted, or without rural activity. False
+// when the register could not be locked (the lock's wait says so).
+bool update_register(const std::string& folder, bool rural_only) {
     tb::Table& reg = tables::ws().current(kRegister);
     tables::ws().select(kRegister);
-    if (!tables::FIL_LOCK(5)) return;
+    if (!tables::FIL_LOCK(5)) return false;
     for (reg.go_top(); !reg.eof(); reg.skip(1)) {
         if (reg.get("IMPRE").as_string() != "S") continue;
         if (rural_only) {
@@ -78,6 +79,7 @@ void update_register(const std::string& folder, bool rural_only) {
         }
     }
     open_folder_table(folder, kRegister, kRegister, false);
+    return true;
 }
 
 // The marks of the taxpayers, so that no terminal opens one of them while
@@ -157,6 +159,7 @@ void EXCLUI() {
     mark_taxpayers(kRegister);
     const std::vector<std::string> cpfs = marked_cpfs(*reg);
     const long n = static_cast<long>(cpfs.size());
+    std::string done;   // said once the taxpayer box is gone
     const bool confirmed =
         n > 0 && common::AVISOSN("Confirma a Exclusão de "_cp + rt::LTRIM(std::to_string(n)) + " contribuinte" +
                                      (n > 1 ? "s" : "") + "?",
@@ -174,9 +177,11 @@ void EXCLUI() {
         // held until the register has lost them too
         tables::TaxpayerMarks marks;
         if (in_use = take_marks(marks, folder, cpfs); in_use.empty() &&
-            delete_declarations(folder, cpfs, rural_only, &busy, &in_use))
-            update_register(folder, rural_only);
-        else if (!in_use.empty())
+            delete_declarations(folder, cpfs, rural_only, &busy, &in_use)) {
+            if (update_register(folder, rural_only))
+                done = rural_only ? "Atividade Rural excluída de "_cp + counted(n, "contribuinte!", "contribuintes!")
+                                  : counted(n, "contribuinte excluído!"_cp, "contribuintes excluídos!"_cp);
+        } else if (!in_use.empty())
             common::AVISOSN(std::vector<std::string>{in_use, "Nenhum contribuinte foi excluído."_cp}, 0);
         else
             common::AVISOSN(std::vector<std::string>{"O arquivo " + table_name(busy) +
@@ -190,6 +195,7 @@ void EXCLUI() {
     common::Global("CPF_OLD").set(rt::Value(rt::SPACE(11)));
     common::FECHAJAN(3);
     common::MENS();
+    if (!done.empty()) say_done(done);
 }
 
 }  // namespace qv::office

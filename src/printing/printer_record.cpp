@@ -50,7 +50,9 @@ void prepare_printer_record(DefaultPrinter ask) {
     };
     if (ask == DefaultPrinter::Always) ask_spooler();
     rt::table::Table* t = nullptr;
-    if (tables::ABERTURA(kPrinterArea)) {
+    // A table another terminal starting at the same moment is making is
+    // waited for, or this terminal would be left without its record.
+    if (tables::open_at_start(kPrinterArea)) {
         t = tables::ws().table(kPrinterArea);
         const std::string terminal = common::Global{"NUSU"}.text("00");
         if (t && !t->seek(rt::Value(terminal))) {

@@ -14,6 +14,7 @@
 #include "runtime/core/text.hpp"
 #include "runtime/table/workspace.hpp"
 #include "runtime/core/functions.hpp"
+#include "shell/main_menu.hpp"
 #include "shell/menu_features.hpp"
 #include "tables/locks.hpp"
 #include "tables/opening.hpp"
@@ -58,13 +59,27 @@ bool drive_folder_agreed(bool backup) {
     return common::AVISOSN(lines, 2).as_string() == "S";
 }
 
+// "Compacta todos" and "Descompacta todos" use the one drive letter: a
+// letter given to either is named by both.
+void name_drive_in_both_items(rt::MenuItem& chosen, const std::string& caption) {
+    chosen.caption = caption;
+    rt::TopBarMenu* menu = main_menu();
+    if (!menu) return;
+    for (const int id : {73, 74}) {
+        rt::MenuItem* item = menu->find(id);
+        if (!item || item == &chosen) continue;
+        const std::size_t colon = item->caption.rfind(':');
+        if (colon != std::string::npos && colon > 0) item->caption[colon - 1] = kXdrive.text().front();
+    }
+}
+
 void set_work_folder_for_archiver() {
     common::Global("DIRICE").set(rt::Value(rt::TRIM(common::Global("DIRTRAB").text())));
 }
 
 bool archive_all(rt::MenuItem& item) {
     if (!ask_drive()) return false;
-    item.caption = "&Compacta    todos no " + kXdrive.text() + ":";
+    name_drive_in_both_items(item, "&Compacta    todos no " + kXdrive.text() + ":");
     if (!drive_folder_agreed(true)) return false;
     close_register();
     if (!rt::call_as_bool("BKAUTOMA")) {
@@ -80,7 +95,7 @@ bool restore_all(rt::MenuItem& item) {
         reopen_register();
         return false;
     }
-    item.caption = "&Descompacta todos do " + kXdrive.text() + ":";
+    name_drive_in_both_items(item, "&Descompacta todos do " + kXdrive.text() + ":");
     if (!drive_folder_agreed(false)) {
         reopen_register();
         return false;

@@ -89,6 +89,10 @@ std::optional<int> start(std::optional<std::string> terminal) {
     register_system_routines();
     startup::create_program_variables();
     Global{"NUSU"}.set(rt::Value(common::INICIOSIS(std::move(terminal))));
+    if (common::program_folder_declined()) {
+        rt::CLS();
+        return 0;
+    }
     if (const auto fault = common::program_folder_fault()) return stop_with(*fault);
     common::build_colour_strings();
     startup::build_calendar();

@@ -1,8 +1,10 @@
 #include "tables/pick_lists.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <optional>
+#include <string>
 #include <mutex>
 #include <span>
 #include <tuple>
@@ -410,7 +412,10 @@ std::string register_footer(long total, long simplified, long complete, long rur
     const auto share = [total](long n) {
         return rt::STR(total > 0 ? 100.0 * static_cast<double>(n) / static_cast<double>(total) : 0.0, 6, 2);
     };
-    const auto count = [](long n) { return rt::STR(static_cast<double>(n), 4); };
+    // Four places, as wide as a count of ten thousand or more needs.
+    const auto count = [](long n) {
+        return rt::STR(static_cast<double>(n), static_cast<int>(std::max<std::size_t>(4, std::to_string(n).size())));
+    };
     return count(total) + " Declara\x87\x94" "es;" + share(simplified) + "% Simples;" + share(complete) + "% Compl;" +
            count(rural) + " WZK;" + count(simplified) + " simp. " + count(complete) + " comp.";
 }

@@ -355,9 +355,17 @@ bool build_reference_table(int code, const std::string& dbf_path, const std::str
         r->fill(filler, data);
         t.commit();
         local.close_all();
-        // The memo file first: a table is never seen without its memos.
-        if (memos) fs::rename(tb::resolve_path(temp_memo), tb::with_extension(tb::resolve_path(dbf_path), ".dbt"));
-        fs::rename(tb::resolve_path(temp), tb::resolve_path(dbf_path));
+        // Several terminals started at once on a new program folder build
+        // the same table: the first one placed stays, never replaced under
+        // a terminal already opening it (or making its index files). The
+        // memo file first: a table is never seen without its memos.
+        const std::string placed = tb::resolve_path(dbf_path);
+        if (memos && !tb::link_into_place(tb::resolve_path(temp_memo), tb::with_extension(placed, ".dbt"))) {
+            std::error_code ec;
+            fs::remove(tb::resolve_path(temp), ec);
+            return true;
+        }
+        tb::link_into_place(tb::resolve_path(temp), placed);
     } catch (const std::exception&) {
         local.close_all();
         std::error_code ec;

@@ -47,8 +47,10 @@ void write_fields(tb::Table& t, const common::FieldValues& values) {
 }
 
 // The terminal's CORES values; nothing when the table or record cannot be had.
+// A table another terminal starting at the same moment is making is waited
+// for, or the terminal would have no record of its colours.
 std::optional<common::FieldValues> read_cores(const std::string& terminal) {
-    if (!ABERTURA(kCores)) return std::nullopt;
+    if (!open_at_start(kCores)) return std::nullopt;
     tb::Table* t = ws().table(kCores);
     if (!t) return std::nullopt;
     if (!t->seek(rt::Value(terminal))) {

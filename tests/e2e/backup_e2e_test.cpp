@@ -87,6 +87,8 @@ TEST(E2eBackup, BackupFromTheMenuIsRestoredIntoAnEmptiedFolder) {
     ASSERT_TRUE(s.wait_for("Compacta os dados da pasta", 5s)) << s.screen_text();
     s.keys("S");
     ASSERT_TRUE(wait_file(backup / "IMPZIP12.zip", 20s)) << s.screen_text();
+    ASSERT_TRUE(s.wait_for("Pronto. Cópia feita em", 10s)) << s.screen_text();
+    s.keys("Enter");
 
     ASSERT_TRUE(s.wait_for("Descompacta uma Pasta", 10s)) << s.screen_text();
     s.keys("e");
@@ -104,6 +106,7 @@ TEST(E2eBackup, BackupFromTheMenuIsRestoredIntoAnEmptiedFolder) {
         EXPECT_EQ(cpf_of(target / table(code)), cpf_for(code)) << code;
     }
     EXPECT_TRUE(fs::exists(target / table(9)));
+    EXPECT_TRUE(s.wait_for("Pronto. Dados recuperados em", 10s)) << s.screen_text();
     s.keys("Escape");
     fs::remove_all(root);
 }

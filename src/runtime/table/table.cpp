@@ -54,7 +54,7 @@ Condition condition_of(const Expr& e) {
 // alone takes a file written aside for it as a leftover and removes it:
 // the name is then taken too. Where the file system has no links, rename()
 // gives the name anyway.
-static bool link_into_place(const std::string& temp, const std::string& path) {
+bool link_into_place(const std::string& temp, const std::string& path) {
     if (::link(temp.c_str(), path.c_str()) == 0) {
         ::unlink(temp.c_str());
         return true;

@@ -299,5 +299,10 @@ void create_table(const std::string& path, const Structure& s, MemoKind memo = M
 // table already there (made meanwhile by another) is left as it is. True
 // when this call made it.
 bool create_table_if_missing(const std::string& path, const Structure& s, MemoKind memo = MemoKind::Fpt);
+// Gives a file written aside at `temp` the name `path` (both as the file
+// system spells them) only when nobody has that name; the file at `temp`
+// is gone either way. False when the name was taken meanwhile: the file of
+// that name is left as it is.
+bool link_into_place(const std::string& temp, const std::string& path);
 
 }  // namespace qv::rt::table

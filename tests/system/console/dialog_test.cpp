@@ -9,6 +9,7 @@
 #include "console/setup.hpp"
 #include "runtime/screen/backend.hpp"
 #include "runtime/screen/keys.hpp"
+#include "system/system_fixture.hpp"
 
 namespace qv::office {
 // A routine of another subsystem that opens the diagnostic box.
@@ -204,6 +205,37 @@ TEST_F(DialogLayer, EditFiltersWhatItsTypeRefuses) {
     EXPECT_DOUBLE_EQ(amount, 12);
     EXPECT_TRUE(stayed);
     EXPECT_EQ(rt::DTOC(when), "01/02/2011");
+}
+
+// The diagnostic box: Tab puts the focus in its text, which is then seen
+// to have it; the text shows that more lines follow and Down brings them;
+// Tab gives the focus back to the button, and Enter on the text closes
+// the box as on the button.
+TEST_F(DialogLayer, TextOnlyReadShowsItsFocusAndItsHiddenLines) {
+    auto recording = std::make_unique<test_support::RecordingBackend>();
+    test_support::RecordingBackend& term = *recording;
+    rt::set_backend(std::move(recording));
+    SETCOLORINFOCUS(true);
+    rt::Value lines = rt::Value::array();
+    for (int i = 1; i <= 12; ++i) lines.as_array()->push_back(rt::Value("Linha " + std::to_string(i)));
+    struct Case { std::vector<int> keys; int answer; };
+    const Case cases[] = {{{rt::key::TAB, rt::key::DOWN, rt::key::TAB, rt::key::ENTER}, 1},
+                          {{rt::key::TAB, rt::key::ENTER}, 1}};
+    for (const Case& c : cases) {
+        for (int k : c.keys) term.feed(k);
+        EXPECT_EQ(SHOWMSG(lines), c.answer);
+    }
+    // The first case's screens: as opened, after Tab, after Down.
+    const auto& shots = term.snapshots;
+    ASSERT_GE(shots.size(), 3u);
+    EXPECT_NE(shots[0].find("\u25BC"), std::string::npos) << "more lines follow: " << shots[0];
+    EXPECT_NE(shots[0].find("Linha 1 "), std::string::npos);
+    EXPECT_EQ(shots[0].find("E0 "), std::string::npos) << shots[0];
+    EXPECT_NE(shots[1].find("E0 "), std::string::npos) << "the text shows the focus: " << shots[1];
+    EXPECT_NE(shots[2].find("\u25B2"), std::string::npos) << "lines above: " << shots[2];
+    EXPECT_EQ(shots[2].find("Linha 1 "), std::string::npos) << shots[2];
+    SETCOLORINFOCUS(false);
+    rt::use_headless();
 }
 
 TEST_F(DialogLayer, FocusColourIsLightYellowWhenOn) {

@@ -149,6 +149,20 @@ TEST_F(BackupTest, ManualBackupKeepsTheDriveLetterOfTheMirrors) {
     common::set_drive_root('E', "");
 }
 
+// A backup and a restore of the folder chosen end saying what was done.
+TEST_F(BackupTest, ABackupAndARestoreOfOneFolderSayTheyWereDone) {
+    if (!seven_zip_installed()) GTEST_SKIP() << "7z is not installed";
+    rt::variables().set("ROTABACK", rt::Value(backup));
+    // both folders as proposed, then Sim
+    keys({rt::key::ENTER, rt::key::ENTER, 'S'});
+    ASSERT_TRUE(BKMANUAL(1));
+    EXPECT_TRUE(screen_showed("Pronto. Cópia feita em " + backup)) << term->all_snapshots();
+    EXPECT_FALSE(screen_showed("Pronto. Dados recuperados"));
+    keys({rt::key::ENTER, rt::key::ENTER, 'S'});
+    ASSERT_TRUE(VOMANUAL(1));
+    EXPECT_TRUE(screen_showed("Pronto. Dados recuperados em " + client)) << term->all_snapshots();
+}
+
 TEST_F(BackupTest, MirrorFoldersLieOnTheChosenDrive) {
     common::set_drive_root('X', root + "/mirror");
     EXPECT_EQ(mirror_folder("/srv/escritorio/dados/", 'X'), root + "/mirror/srv/escritorio/dados/");
@@ -169,6 +183,8 @@ TEST_F(BackupTest, AllFoldersOfTheListGoToTheirMirrorsAndBack) {
     tables::ws().close_all();
     keys({'S'});
     ASSERT_TRUE(BKAUTOMA());
+    // the folder without tables is not counted
+    EXPECT_TRUE(screen_showed("Pronto. 1 pasta copiada no drive X:")) << term->all_snapshots();
     const std::string mirror = mirror_folder(client, 'X');
     EXPECT_TRUE(exists(mirror + "IMPZIP12.zip"));
     EXPECT_FALSE(exists(mirror_folder(root + "/gone", 'X')));
@@ -180,6 +196,7 @@ TEST_F(BackupTest, AllFoldersOfTheListGoToTheirMirrorsAndBack) {
     ASSERT_TRUE(VOAUTOMA());
     EXPECT_EQ(count(client, 7, "11111111111"), 1);
     EXPECT_TRUE(screen_showed("Cópia dela cancelada")) << term->all_snapshots();
+    EXPECT_TRUE(screen_showed("Pronto. 1 pasta recuperada do drive X:"));
 }
 
 // A restore would replace the tables under a declaration open on another

@@ -22,6 +22,7 @@ protected:
 TEST_F(DirectCopyTest, CopyToTheBackupFolderAndBack) {
     keys({rt::key::ENTER, rt::key::ENTER});
     ASSERT_TRUE(FAZ_COPIA());
+    EXPECT_TRUE(screen_showed("Pronto. Cópia feita em " + backup)) << term->all_snapshots();
     EXPECT_EQ(count(backup, 4, "22222222222"), 1);
     EXPECT_EQ(count(backup, 9, "11111111111"), 1);
 
@@ -39,8 +40,10 @@ TEST_F(DirectCopyTest, CopyToTheBackupFolderAndBack) {
     EXPECT_FALSE(TRAZ_COPIA());
     EXPECT_TRUE(screen_showed("Recupera os dados em")) << term->all_snapshots();
     EXPECT_EQ(count(client, 4, "33333333333"), 1);
+    EXPECT_FALSE(screen_showed("Pronto. Dados recuperados")) << "nothing came back";
     keys({rt::key::ENTER, rt::key::ENTER, rt::key::ENTER});
     ASSERT_TRUE(TRAZ_COPIA());
+    EXPECT_TRUE(screen_showed("Pronto. Dados recuperados em " + client)) << term->all_snapshots();
     // The status line does not keep the last file copied.
     EXPECT_EQ(status_line().find("Copiando"), std::string::npos) << status_line();
     EXPECT_EQ(count(client, 4, "33333333333"), 0);
@@ -70,7 +73,8 @@ TEST_F(DirectCopyTest, TheWaitForATableInUseGoesOnByItselfWhenItIsFree) {
     screen->feed(rt::key::ENTER);
     ASSERT_TRUE(FAZ_COPIA());
     EXPECT_TRUE(screen->showed("IMP0412.DBF está sendo usado em algum terminal.")) << screen->all_snapshots();
-    EXPECT_EQ(screen->starved_reads(), 0) << "no key was asked for";
+    EXPECT_EQ(screen->starved_reads(), 1) << "no key was asked for but the one that reads the end of the copy";
+    EXPECT_TRUE(screen->showed("Pronto. Cópia feita em"));
     EXPECT_EQ(count(backup, 4, "22222222222"), 1);
 }
 

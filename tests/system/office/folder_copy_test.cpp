@@ -24,9 +24,10 @@ protected:
         rt::variables().set("ROTABACK", rt::Value(other));
     }
     // The folder pair as proposed, total, copy or move, everything,
-    // overwrite or not, and staying in the current folder.
+    // overwrite or not, and staying in the current folder (the keys end
+    // there: Esc to that last question).
     void run_copy(char copy_or_move, char overwrite) {
-        keys({rt::key::ENTER, rt::key::ENTER, 'T', copy_or_move, 'T', overwrite, 'N'});
+        keys({rt::key::ENTER, rt::key::ENTER, 'T', copy_or_move, 'T', overwrite});
         ASSERT_TRUE(TRANOME(1)) << term->all_snapshots();
     }
 };
@@ -42,6 +43,8 @@ TEST_P(CopyOrMove, KeepsEveryRowExactlyOnce) {
     {
         const CopyCase c = GetParam();
         run_copy(c.key, 'S');
+        EXPECT_TRUE(screen_showed(c.key == 'C' ? "Pronto. 2 contribuintes copiados." : "Pronto. 2 contribuintes movidos."))
+            << term->all_snapshots();
         EXPECT_EQ(count(other, 9, kA), 1);
         EXPECT_EQ(count(other, 9, kB), 1);
         EXPECT_EQ(count(other, 1, kA), 1);
@@ -59,6 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Office, CopyOrMove, ::testing::Values(CopyCase{'C', 1},
 
 TEST_F(FolderCopyTest, ATaxpayerAlreadyThereIsSkippedWhenNotOverwriting) {
     run_copy('C', 'N');
+    EXPECT_TRUE(screen_showed("Pronto. 1 contribuinte copiado.")) << "the one skipped is not counted";
     EXPECT_EQ(count(other, 2, "OLD", "I1_2"), 1);
     EXPECT_EQ(count(other, 2, "NEW", "I1_2"), 0);
     EXPECT_EQ(count(other, 4, kA), 2);

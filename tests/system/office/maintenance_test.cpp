@@ -191,6 +191,7 @@ TEST_F(MaintenanceTest, DeletingOneMarkedTaxpayerFromTheMenu) {
     keys({'S', 'S', rt::key::ESC, 'S'});
     EXCLUI();
     EXPECT_TRUE(screen_showed("Confirma a Exclusão de 1 contribuinte?")) << term->all_snapshots();
+    EXPECT_TRUE(screen_showed("Pronto. 1 contribuinte excluído!"));
     EXPECT_EQ(count(client, 9, kA), 0);
     EXPECT_EQ(count(client, 4, kA), 0);
     EXPECT_EQ(count(client, 9, kB), 1);
@@ -279,15 +280,22 @@ TEST_F(MaintenanceTest, CopyingEverythingTwiceKeepsOneRecordWhereATaxpayerHasOne
     EXPECT_EQ(count(client, 4, kB), 4) << "lists are added to";
 }
 
-TEST_F(MaintenanceTest, EscAtTheQuestionOfThePartCopyLeavesTheDestinationAsItWas) {
+// Esc at the question leaves the destination as it was; "Sim" adds the
+// copies and says so.
+TEST_F(MaintenanceTest, ThePartCopyFromTheMenuAsksBeforeAndSaysWhenDone) {
     tables::set_client_folder(client);
-    term->feed_text("11111111111");
-    term->feed_text("22222222222");
-    keys({'L', rt::key::ESC});
-    TRANF_PARTE();
-    EXPECT_TRUE(screen_showed("Encontrando Dados na declaração?")) << term->all_snapshots();
-    EXPECT_EQ(count(client, 2, "OWN", "I1_2"), 1) << "its own cash book kept";
-    EXPECT_EQ(count(client, 2, kB), 1) << "nothing added";
+    struct Case { int answer; long rows; bool done; };
+    for (const Case c : {Case{rt::key::ESC, 1, false}, Case{'S', 2, true}}) {
+        term->snapshots.clear();
+        term->feed_text("11111111111");
+        term->feed_text("22222222222");
+        keys({'L', c.answer});
+        TRANF_PARTE();
+        EXPECT_TRUE(screen_showed("Encontrando Dados na declaração?")) << term->all_snapshots();
+        EXPECT_EQ(screen_showed("Pronto. Dados copiados!"), c.done);
+        EXPECT_EQ(count(client, 2, "OWN", "I1_2"), 1) << "its own cash book kept";
+        EXPECT_EQ(count(client, 2, kB), c.rows);
+    }
 }
 
 TEST_F(MaintenanceTest, ADeletionDeclinedLeavesNoTaxpayerMarked) {
@@ -326,6 +334,7 @@ TEST_F(MaintenanceTest, ReindexingLeavesTheCurrentFolderCurrent) {
     list.unlock();
     keys({'S'});
     REINDEXA();
+    EXPECT_TRUE(screen_showed("Pronto. Índices refeitos!")) << term->all_snapshots();
     EXPECT_EQ(tables::client_folder(), client);
     ASSERT_NE(tables::ws().table(9), nullptr);
     tables::ws().current(9).set_order(1);

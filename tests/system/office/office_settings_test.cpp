@@ -48,6 +48,19 @@ TEST_F(SettingsTest, ChosenItemOnARedBackgroundIsStoredWithItsDerivedColour) {
     EXPECT_EQ(rt::variables().get("COR_FERID").as_number(), 12 + 32);
 }
 
+// Opened from the menu, the editor keeps the menu's top bar on the screen,
+// also when the general background changes under it.
+TEST_F(SettingsTest, ColourEditorKeepsTheMenuBar) {
+    const std::string bar = " Declaração  Opções  Seleção";
+    rt::at_say(0, 0, rt::PADR(rt::utf8_to_cp850(bar), 80), 0x1E);
+    // "Texto" one step right, then "Fundo Geral" one step right; Esc each.
+    keys({rt::key::ENTER, rt::key::RIGHT, rt::key::ESC, 'F', rt::key::RIGHT, rt::key::ESC, rt::key::ESC});
+    MODCOR(true);
+    ASSERT_GE(term->snapshots.size(), 5u);
+    for (const std::string& shot : term->snapshots)
+        EXPECT_EQ(test_support::RecordingBackend::rows_of(shot).at(0).substr(0, bar.size()), bar) << shot;
+}
+
 TEST_F(SettingsTest, ExportWritesDelimitedLines) {
     const std::string path = root + "/LIST.dbf";
     tb::create_table(path, {{"NAME", 'C', 10, 0}, {"VALUE", 'N', 8, 2}, {"DAY", 'D', 8, 0}, {"DONE", 'L', 1, 0}});

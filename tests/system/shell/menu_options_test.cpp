@@ -317,6 +317,9 @@ TEST_F(MenuOptionsTest, DriveLetterNamesItsFolderFirst) {
         EXPECT_EQ(runs, c.runs);
         EXPECT_EQ(var_text("XDRIVE"), "G");
         EXPECT_NE(menu->find(c.id)->caption.find("G:"), std::string::npos);
+        // the other item of the pair names the same drive
+        EXPECT_NE(menu->find(c.id == 73 ? 74 : 73)->caption.find("G:"), std::string::npos)
+            << menu->find(c.id == 73 ? 74 : 73)->caption;
     }
     common::set_drive_root('G', "");
     rt::register_function("VOAUTOMA", [](std::span<const rt::Value>) { return rt::Value(true); });

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "common/startup.hpp"
+#include "converter/converter_program.hpp"
 #include "runtime/core/cp850.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/table/table.hpp"
@@ -95,6 +96,56 @@ TEST_F(StartupFaults, TablesHeldAMomentByAnotherTerminalStartingAreWaitedFor) {
     }
 }
 
+// Eight terminals started at the same instant on a new program folder: each
+// waits for the tables another is making and reaches the menu with its own
+// settings records, and every index file lists every row of its table. Run
+// on five new folders: a start in the same instant is not always a race.
+TEST_F(StartupFaults, EightTerminalsStartingAtOnceOnANewProgramFolder) {
+    for (int round = 1; round <= 5; ++round) {
+        const std::string folder = root + "/round" + std::to_string(round) + "/";
+        fs::create_directories(folder);
+        ::setenv("DQV2012", folder.c_str(), 1);
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        std::vector<pid_t> terminals;
+        for (int n = 1; n <= 8; ++n) {
+            if (const pid_t pid = ::fork(); pid != 0) {
+                terminals.push_back(pid);
+                continue;
+            }
+            ::close(go[1]);
+            char c = 0;
+            if (::read(go[0], &c, 1) != 0) ::_exit(9);   // all go when the pipe closes
+            ::setenv("TERMINAL", ("0" + std::to_string(n)).c_str(), 1);
+            ::_exit(run_and_leave());
+        }
+        ::close(go[0]);
+        ::close(go[1]);
+        for (std::size_t i = 0; i < terminals.size(); ++i) {
+            int status = 0;
+            ::waitpid(terminals[i], &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round << ", terminal " << i + 1;
+        }
+        rt::table::Workspace check;
+        struct Made { const char* table; std::vector<const char*> bags; bool per_terminal; };
+        const Made made[] = {{"CONFIG", {}, true},   {"CORES", {}, true},   {"CONFIMP", {}, true},
+                             {"OCUPACAO", {"OCUPACAB"}, false}, {"LISERRO", {}, false}, {"CODDIVI", {}, false},
+                             {"IMP0912", {"IMP0912B", "IMP0912C"}, false}};
+        for (const auto& [table, bags, per_terminal] : made) {
+            rt::table::Table& t = check.use_in(1, folder + table);
+            EXPECT_TRUE(!per_terminal || t.lastrec() == 8u) << table << ": a record for each terminal";
+            for (const char* bag : bags) t.add_bag(folder + bag + ".cdx");
+            for (int order = 1; order <= t.order_count(); ++order) {
+                t.set_order(order);
+                std::size_t listed = 0;
+                for (t.go_top(); !t.eof(); t.skip(1)) ++listed;
+                EXPECT_EQ(listed, t.lastrec()) << table << " order " << order;
+            }
+            check.close(1);
+        }
+    }
+}
+
 TEST_F(StartupFaults, ATableHeldLongByAnotherTerminalIsNamedNotTakenForASecondCopy) {
     ASSERT_EQ(run_and_leave(), 0) << term->dump();
     term->snapshots.clear();
@@ -162,6 +213,32 @@ TEST_F(StartupFaults, ProgramFolderWithAccentsRunsToTheMenu) {
     EXPECT_EQ(rt::cp850_to_utf8(rt::TRIM(list.get("DIRETOR").as_string())), folder.substr(0, folder.size() - 1));
     list.skip(1);
     EXPECT_TRUE(list.eof()) << "one folder, listed once";
+}
+
+// Both programs: a program folder named and not there, and the clerk ends
+// (Enter): not one table is made in the current folder. The converter, whose
+// routines replace some of the main program's, runs in a process of its own.
+TEST_F(StartupFaults, ProgramFolderNotFoundEndsBeforeAnyTableIsMade) {
+    ::setenv("DQV2012", (root + "/escritorio/qv2012/").c_str(), 1);
+    fs::current_path(home);
+    const auto asked = [this] {
+        return term->showed("A Pasta do programa " + root + "/escritorio/qv2012/") && term->showed("não foi encontrada!");
+    };
+    keys({rt::key::ENTER});
+    MAIN(std::nullopt);
+    EXPECT_TRUE(asked()) << term->all_snapshots();
+    EXPECT_TRUE(files_of(home).empty()) << "nothing is made in the current folder";
+    const pid_t converter = ::fork();
+    if (converter == 0) {
+        term->snapshots.clear();
+        keys({rt::key::ENTER});
+        converter::MAIN(std::nullopt);
+        ::_exit(asked() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(converter, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the converter asks too";
+    EXPECT_TRUE(files_of(home).empty()) << "nothing is made in the current folder";
 }
 
 TEST_F(StartupFaults, FolderNameOutsideTheProgramsCharactersIsRefused) {

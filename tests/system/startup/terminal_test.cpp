@@ -3,6 +3,7 @@
 
 #include "common/globals.hpp"
 #include "common/startup.hpp"
+#include "runtime/screen/keys.hpp"
 #include "system/startup/startup_fixture.hpp"
 
 namespace qv::common {
@@ -64,13 +65,27 @@ TEST_F(StartupTerminal, ProgramFolderFromDqv2012) {
     EXPECT_TRUE(exists(prog + "CORES.dbf")) << "the terminal's colours live in the program folder";
 }
 
-TEST_F(StartupTerminal, MissingProgramFolderFallsBackToTheCurrentOne) {
-    ::setenv("DQV2012", (root + "/nowhere/").c_str(), 1);
-    std::filesystem::current_path(home);
-    INICIOSIS("1");
-    EXPECT_EQ(Global{"ROTADEF"}.text(), std::filesystem::current_path().string());
-    EXPECT_EQ(Global{"ARQDEF"}.text(), std::filesystem::current_path().string() + "/");
-    EXPECT_NE(status_line().find("não encontrado. Assumindo o padrão!"), std::string::npos) << status_line();
+// A program folder named and not there: said, with the folder named, and
+// the current folder is used only when the clerk agrees; Enter ends, and
+// nothing is made in the current folder.
+TEST_F(StartupTerminal, MissingProgramFolderIsNamedAndTheCurrentOneUsedOnlyWhenAgreed) {
+    struct Case { int key; bool declined; };
+    for (const Case c : {Case{rt::key::ENTER, true}, Case{'S', false}}) {
+        SCOPED_TRACE(c.key);
+        const std::string nowhere = root + "/nowhere";
+        ::setenv("DQV2012", (nowhere + "/").c_str(), 1);
+        std::filesystem::current_path(home);
+        term->snapshots.clear();
+        keys({c.key});
+        INICIOSIS("1");
+        EXPECT_TRUE(term->showed("A Pasta do programa " + nowhere + "/")) << term->all_snapshots();
+        EXPECT_TRUE(term->showed("não foi encontrada!"));
+        EXPECT_TRUE(term->showed("Sim - Assume: " + home)) << term->all_snapshots();
+        EXPECT_TRUE(term->showed("não encontrado. Assumindo o padrão!")) << term->all_snapshots();
+        EXPECT_EQ(program_folder_declined(), c.declined);
+        EXPECT_EQ(Global{"ROTADEF"}.text(), home);
+        EXPECT_EQ(exists(home + "/CORES.dbf"), !c.declined);
+    }
 }
 
 TEST_F(StartupTerminal, NoDqv2012MeansTheCurrentFolder) {

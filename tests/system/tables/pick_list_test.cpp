@@ -69,6 +69,11 @@ TEST_F(PickLists, RegisterFooterShowsCountsAndShares) {
     const std::string unsure = register_footer(5, 1, 3, 0);
     EXPECT_NE(unsure.find(" 20.00% Simples; 60.00% Compl;"), std::string::npos) << unsure;
     EXPECT_NE(unsure.find(";   1 simp.    3 comp."), std::string::npos) << unsure;
+    // An office of more than ten thousand taxpayers: every count whole, no stars.
+    const std::string large = register_footer(12000, 3000, 9000, 10000);
+    EXPECT_EQ(large.find('*'), std::string::npos) << large;
+    EXPECT_NE(large.find("12000 Declara\x87\x94" "es;"), std::string::npos) << large;
+    EXPECT_NE(large.find(" 25.00% Simples; 75.00% Compl;10000 WZK;3000 simp. 9000 comp."), std::string::npos) << large;
 }
 
 }  // namespace
