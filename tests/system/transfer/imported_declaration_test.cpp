@@ -160,20 +160,6 @@ protected:
         while (first > at && std::string_view("0123456789.,").find(out[first - 1]) != std::string_view::npos) --first;
         return out.substr(first, last - first);
     }
-    // The bytes of the client folder's tables (their rows and memos; an
-    // index may be built again on opening).
-    std::map<std::string, std::string> folder_tables() const {
-        std::map<std::string, std::string> bytes;
-        for (const auto& e : fs::directory_iterator(client)) {
-            const std::string ext = rt::UPPER(e.path().extension().string());
-            if (ext != ".DBF" && ext != ".FPT") continue;
-            std::ifstream in(e.path(), std::ios::binary);
-            std::ostringstream s;
-            s << in.rdbuf();
-            bytes[e.path().filename().string()] = s.str();
-        }
-        return bytes;
-    }
     static std::vector<testing::Tag> tags_named(const std::string& doc, const std::string& name) {
         std::vector<testing::Tag> out;
         for (auto& t : testing::start_tags(doc))
