@@ -57,6 +57,8 @@ std::string write_send_report(const std::vector<std::string>& notices, const Sen
 }
 
 void show_send_outcome(const std::vector<std::string>& notices, const SendTally& tally) {
+    // A walk that took up nobody (nothing marked) has nothing to say.
+    if (tally.walked == 0 && notices.empty()) return;
     const std::string report = write_send_report(notices, tally);
     common::show_report("Avisos do envio das declarações:"_cp, notices);
     std::vector<std::string> box{counts_line(tally)};

@@ -23,7 +23,8 @@ std::vector<std::string> send_report_lines(const std::vector<std::string>& notic
 std::string write_send_report(const std::vector<std::string>& notices, const SendTally& tally);
 
 // The end of the walk on the screen: the notices box after box (Esc ends
-// them), then the counts and where the report is.
+// them), then the counts and where the report is; nothing when the walk
+// took up nobody.
 void show_send_outcome(const std::vector<std::string>& notices, const SendTally& tally);
 
 }  // namespace qv::shell
