@@ -95,12 +95,15 @@ TEST_F(TransferFlowTest, ABatchWritesItsItemsTogetherWhenItEnds) {
         EXPECT_TRUE(fs::exists(placed));
         EXPECT_EQ(read(index), before);
         EXPECT_EQ(declarations_sent(), sent);
+        // Another terminal sends a declaration meanwhile: its item stays.
+        std::ofstream(index, std::ios::trunc)
+            << before.substr(0, before.size() - 9) + "<item cpf=\"333.444.555-66\" nome=\"TERCEIRO\"/></classe>";
     }
     EXPECT_EQ(declarations_sent(), sent + 2);
     std::vector<std::string> items;
     for (const auto& tag : index_tags(read(index)))
         if (!item_cpf(tag).empty()) items.push_back(item_cpf(tag));
-    EXPECT_EQ(items, (std::vector<std::string>{"222.333.444-05", "111.444.777-35", "529.982.247-25"}));
+    EXPECT_EQ(items, (std::vector<std::string>{"222.333.444-05", "333.444.555-66", "111.444.777-35", "529.982.247-25"}));
     EXPECT_TRUE(read(index).ends_with("/></classe>"));
 }
 
