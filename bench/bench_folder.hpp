@@ -36,6 +36,7 @@ inline void set_up_variables(const std::string& root, int opcao_1, bool keep_oth
     v.set("ARQDEF", Value(root + "/prog/"));
     v.set("LOCARQ", Value(root + "/client/"));
     v.set("LOCTRAB", Value(root + "/work/"));
+    v.set("DIRTRAB", Value(root + "/work"));   // what the menu takes the work folder from
     v.set("LOCIRPF", Value(root + "/irpf/"));
     v.set("NUSU", Value("00"));
     v.set("NOMEAG", Value("OPERADOR"));

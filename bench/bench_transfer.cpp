@@ -21,6 +21,13 @@
 //   2,000 declarations   3      10.8 s (10.4 s)                10.4 s (9.8 s)
 //                        6-19   16.5 to 27.0 s (12.2 to 17.2 s) 17.5 to 24.1 s (13.2 to 14.0 s)
 //
+// 10,000 declarations, three runs each taken in turn with the code before
+// the index was written in batches (load 2 to 8; medians):
+//
+//                        before                           now
+//   wall (processor)     79.5 s, 7.9 ms each (64.2 s)     44.6 s, 4.5 ms each (42.2 s)
+//   every run            75.7 to 86.9 s (60.9 to 68.0 s)  44.3 to 59.6 s (42.1 to 50.5 s)
+//
 // The folder is made by a child process, so that the walk runs in memory
 // as fresh as the program's at the menu. Made in the walk's own process,
 // the folder had left the allocator holding big blocks, and the bench did
@@ -45,9 +52,12 @@
 // done.
 //
 // The transfer: the declaration's copy and the index are written aside and
-// renamed without being forced to disk, the index is rewritten in one pass,
-// reference lists and the saved rural tables are kept in memory while their
-// files are unchanged, and figures are formatted once.
+// renamed without being forced to disk; the walk writes the index items a
+// hundred at a time (reading and writing an index of thousands of items for
+// each declaration had made the walk grow with the square of the folder, and
+// every rewrite left a file for the file system to free), the index is
+// rewritten in one pass, reference lists and the saved rural tables are kept in
+// memory while their files are unchanged, and figures are formatted once.
 //
 //   bench_transfer [folder [taxpayers]]   (default: a new temporary folder,
 //   removed after, and 1,000 taxpayers)

@@ -4,8 +4,10 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <system_error>
+#include <unordered_set>
 
 #include <unistd.h>
 
@@ -68,10 +70,27 @@ std::optional<std::string> find_ignoring_case(const std::string& folder, std::st
     return std::nullopt;
 }
 
+// A name found as spelled within the last second is taken as found: the
+// program makes the same folder names again and again (for each table it
+// opens), and each look is a call to the system.
+bool exists_as_spelled(const std::string& name) {
+    thread_local std::unordered_set<std::string> seen;
+    thread_local std::time_t second = 0;
+    const std::time_t now = std::time(nullptr);
+    if (now != second) {
+        seen.clear();
+        second = now;
+    }
+    if (seen.count(name) > 0) return true;
+    if (!exists(name)) return false;
+    seen.insert(name);
+    return true;
+}
+
 // The name with each part in the spelling found on disk, as far as the
 // parts exist; the rest is kept as written.
 std::string existing_spelling(const std::string& name) {
-    if (name.empty() || exists(name)) return name;
+    if (name.empty() || exists_as_spelled(name)) return name;
     std::string done = name.front() == '/' ? "/" : "";
     std::size_t pos = done.size();
     while (pos < name.size()) {

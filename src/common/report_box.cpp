@@ -2,6 +2,8 @@
 
 #include "common/avisosn.hpp"
 #include "runtime/core/text.hpp"
+#include "runtime/screen/keys.hpp"
+#include "runtime/screen/screen.hpp"
 
 namespace qv::common {
 
@@ -39,7 +41,7 @@ std::vector<std::vector<std::string>> report_boxes(const std::string& title, con
         const bool last = lines.size() - at <= per_box;
         const std::size_t take = last ? lines.size() - at : per_box - 1;
         box.insert(box.end(), lines.begin() + static_cast<long>(at), lines.begin() + static_cast<long>(at + take));
-        if (!last) box.push_back("(continua)");
+        if (!last) box.push_back("(continua; Esc encerra)");
         boxes.push_back(std::move(box));
         at += take;
     }
@@ -48,7 +50,10 @@ std::vector<std::vector<std::string>> report_boxes(const std::string& title, con
 
 void show_report(const std::string& title, const std::vector<std::string>& entries) {
     // Laid as text: an entry's continuation reads on under its start.
-    for (const auto& box : report_boxes(title, entries)) AVISOSN(box, 0, rt::AlertLines::Left);
+    for (const auto& box : report_boxes(title, entries)) {
+        AVISOSN(box, 0, rt::AlertLines::Left);
+        if (rt::LASTKEY() == rt::key::ESC) break;
+    }
 }
 
 }  // namespace qv::common

@@ -5,6 +5,7 @@
 
 #include "common/documents.hpp"
 #include "common/paths.hpp"
+#include "converter/record_fields.hpp"
 #include "runtime/core/cp850.hpp"
 #include "runtime/core/text.hpp"
 
@@ -74,7 +75,13 @@ DeclarationFile parse_declaration(std::string name, std::string bytes) {
         file.fault = FileFault::WrongLayout;
         return file;
     }
-    if (!ended || Line(file.texts.back()).type() != "T9") file.fault = FileFault::Truncated;
+    if (!ended || Line(file.texts.back()).type() != "T9") {
+        file.fault = FileFault::Truncated;
+        return file;
+    }
+    file.field = unreadable_field(file.texts, file.header.year);
+    if (!file.field.empty()) file.fault = FileFault::UnreadableField;
+    for (std::string& text : file.texts) blank_control_bytes(text);
     return file;
 }
 
@@ -90,13 +97,14 @@ DeclarationFile read_declaration(const std::string& path) {
     return parse_declaration(common::TIRA_DIR(path), std::move(bytes));
 }
 
-std::string fault_text(FileFault fault) {
-    switch (fault) {
+std::string fault_text(const DeclarationFile& file) {
+    switch (file.fault) {
         case FileFault::Unreadable: return "Erro de leitura";
         case FileFault::Empty: return "arquivo vazio";
         case FileFault::NotDeclaration: return "não é uma declaração de 2011 ou 2012"_cp;
         case FileFault::WrongLayout: return "Leiaute diferente do esperado.Não é possível converter"_cp;
         case FileFault::Truncated: return "arquivo incompleto, nada convertido";
+        case FileFault::UnreadableField: return file.field;
         case FileFault::None: break;
     }
     return {};

@@ -36,24 +36,26 @@ std::optional<Header> read_header(std::string_view first_line);
 // A 10-digit receipt with its two modulus-11 check digits; blank stays blank.
 std::string receipt_number(std::string_view ten_digits);
 
-enum class FileFault { None, Unreadable, Empty, NotDeclaration, WrongLayout, Truncated };
+enum class FileFault { None, Unreadable, Empty, NotDeclaration, WrongLayout, Truncated, UnreadableField };
 
 struct DeclarationFile {
     std::string name;                // file name, without folder
     Header header;
     std::vector<std::string> texts;  // lines without their LF (and CR)
     FileFault fault = FileFault::None;
+    std::string field;               // the field that cannot be read (UnreadableField)
 
     bool is2012() const { return header.year == 2012; }
     Line line(std::size_t i) const { return Line(texts[i]); }
 };
 
-// Reads and checks a file: header of 2011 or 2012, record 16 next, and the
-// "T9" trailer at its end.
+// Reads and checks a file: header of 2011 or 2012, record 16 next, the
+// "T9" trailer at its end, and every number and date the import takes. The
+// lines are kept without control characters.
 DeclarationFile read_declaration(const std::string& path);
 DeclarationFile parse_declaration(std::string name, std::string bytes);
 
-// The conversion report's words for a fault.
-std::string fault_text(FileFault fault);
+// The conversion report's words for the file's fault.
+std::string fault_text(const DeclarationFile& file);
 
 }  // namespace qv::converter

@@ -12,13 +12,16 @@ void CONVDISCO(int kind);
 void ABRE_DISCO(int kind);
 
 // The folder's declaration files: *.DBK, then *.DEC, then *.BAK, whatever
-// the case of the extension, each group in name order.
-std::vector<std::string> declaration_files(const std::string& folder);
+// the case of the extension, each group in name order. A file whose name
+// cannot be written in the program's letters cannot be opened by it: it is
+// named in `passed_over` (when given) instead.
+std::vector<std::string> declaration_files(const std::string& folder, std::vector<std::string>* passed_over = nullptr);
 
 // Fills LISNOME (open, area 70) with one row per 2011 or 2012 declaration
 // file of `files` (full names; the rows keep the names without the folder);
-// returns the number of such files.
-int list_taxpayers(const std::vector<std::string>& files);
+// returns the number of 2011 or 2012 files. Each file left out of the list
+// is named in `passed_over` (when given) with the reason.
+int list_taxpayers(const std::vector<std::string>& files, std::vector<std::string>* passed_over = nullptr);
 
 struct Counters {
     int to_convert = 0, converted = 0, existing = 0, refused = 0, left = 0;

@@ -130,7 +130,7 @@ std::optional<FileOutcome> gains_elsewhere(Conversion& c) {
 FileOutcome convert_file(int kind, const std::string& path, std::vector<std::string>& report) {
     const DeclarationFile file = read_declaration(path);
     if (file.fault != FileFault::None) {
-        report.push_back(file.name + ": " + fault_text(file.fault));
+        report.push_back(file.name + ": " + fault_text(file));
         return FileOutcome::Refused;
     }
     Conversion c(file, kind, report);

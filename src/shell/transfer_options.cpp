@@ -7,7 +7,6 @@
 #include "common/globals.hpp"
 #include "common/messages.hpp"
 #include "common/paths.hpp"
-#include "common/report_box.hpp"
 #include "common/windows.hpp"
 #include "declaration/loop/work_tables.hpp"
 #include "runtime/core/cp850.hpp"
@@ -19,9 +18,11 @@
 #include "runtime/ui/read.hpp"
 #include "runtime/core/functions.hpp"
 #include "shell/menu_features.hpp"
+#include "shell/send_report.hpp"
 #include "tables/folders.hpp"
 #include "tables/opening.hpp"
 #include "tables/state.hpp"
+#include "transfer/transfer_flow.hpp"
 
 namespace qv::shell {
 
@@ -115,7 +116,7 @@ public:
 // The walk over the register from its top: each taxpayer (the marked ones
 // only, or all) loaded and sent. False when the register could not be
 // found again after a declaration.
-bool walk_register(bool only_marked, common::NoticesKept& kept) {
+bool walk_register(bool only_marked, common::NoticesKept& kept, long& walked) {
     const WaitingForTables waiting;
     auto& ws = tables::ws();
     rt::table::Table* reg = ws.table(kRegisterArea);
@@ -134,6 +135,7 @@ bool walk_register(bool only_marked, common::NoticesKept& kept) {
         kept.about(rt::TRANSFORM(reg->get("CPF"), "@r 999.999.999-99") + " " +
                    rt::ALLTRIM(reg->get("NOMECONTR").as_string()));
         const auto here = reg->recno();
+        ++walked;
         rt::call_routine("DECLARA");
         // The load leaves the register open; it is opened again only when
         // something closed it.
@@ -166,15 +168,21 @@ void send_many(bool only_marked) {
     // The notices of each declaration (rows sent as they were, declarations
     // not sent and why) wait for the walk's end, under the taxpayer's CPF
     // and name: the walk stops for nothing the clerk only has to read.
+    // They go whole to a report the clerk can print; on the screen, Esc
+    // leaves them.
     std::vector<std::string> notices;
+    SendTally tally;
+    const long sent_before = transfer::declarations_sent();
     bool walked = false;
     {
         common::NoticesKept kept(notices);
-        walked = walk_register(only_marked, kept);
+        const transfer::IndexBatch batch;
+        walked = walk_register(only_marked, kept, tally.walked);
     }
-    common::show_report("Avisos do envio das declarações:"_cp, notices);
+    tally.sent = transfer::declarations_sent() - sent_before;
     // The last declaration's "transferida" goes with the walk.
     common::MENS();
+    show_send_outcome(notices, tally);
     if (!walked) return;
     common::FECHAJAN(3);
     common::Global("TAM_OLD").set(rt::Value(0));

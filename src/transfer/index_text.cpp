@@ -1,5 +1,8 @@
 #include "transfer/index_text.hpp"
 
+#include <algorithm>
+#include <unordered_set>
+
 namespace qv::transfer {
 namespace {
 
@@ -67,17 +70,23 @@ std::string rebuilt_index_root(std::string_view uri) { return root_pieces(uri) +
 
 std::string item_cpf(std::string_view tag) { return std::string(cpf_of_item(tag)); }
 
-void updated_index(std::string& out, std::string_view old_text, std::string_view ccpf, std::string_view item,
+void updated_index(std::string& out, std::string_view old_text, const std::vector<IndexItem>& items,
                    std::string_view uri, std::string_view stamp) {
+    std::unordered_set<std::string_view> replaced;
+    std::size_t added = 0;
+    for (const IndexItem& i : items) {
+        replaced.insert(i.ccpf);
+        added += i.item.size();
+    }
     out.clear();
-    out.reserve(old_text.size() + item.size() + kClassClose.size() + 256);
+    out.reserve(old_text.size() + added + kClassClose.size() + 256);
     if (old_text.empty()) {
         out += kXmlDeclaration;
         out += index_root(uri, stamp);
     } else {
         for_each_tag(old_text, [&](std::string_view tag) {
             if (starts_with(tag, kItemOpen)) {
-                if (cpf_of_item(tag) != ccpf) out += tag;
+                if (!replaced.count(cpf_of_item(tag))) out += tag;
                 return true;
             }
             if (starts_with(tag, kClassClose)) return false;
@@ -89,8 +98,17 @@ void updated_index(std::string& out, std::string_view old_text, std::string_view
             return true;
         });
     }
-    out += item;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const bool again = std::any_of(items.begin() + static_cast<long>(k) + 1, items.end(),
+                                       [&](const IndexItem& later) { return later.ccpf == items[k].ccpf; });
+        if (!again) out += items[k].item;
+    }
     out += kClassClose;
+}
+
+void updated_index(std::string& out, std::string_view old_text, std::string_view ccpf, std::string_view item,
+                   std::string_view uri, std::string_view stamp) {
+    updated_index(out, old_text, {IndexItem{std::string(ccpf), std::string(item)}}, uri, stamp);
 }
 
 std::string updated_index(std::string_view old_text, std::string_view ccpf, std::string_view item,

@@ -40,6 +40,16 @@ std::string updated_index(std::string_view old_text, std::string_view ccpf, std:
 void updated_index(std::string& out, std::string_view old_text, std::string_view ccpf, std::string_view item,
                    std::string_view uri, std::string_view stamp);
 
+// The index after the transfer of several taxpayers at once: each one's old
+// item dropped, the new items at the end in their order (a CPF given twice
+// keeps its last item).
+struct IndexItem {
+    std::string ccpf;   // "999.999.999-99"
+    std::string item;
+};
+void updated_index(std::string& out, std::string_view old_text, const std::vector<IndexItem>& items,
+                   std::string_view uri, std::string_view stamp);
+
 // A declaration file's own identifier as an index item ("<item" + the
 // attributes of its `copiaIdentificador`); empty when the file has none.
 std::string item_from_declaration(std::string_view declaration);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -64,6 +65,24 @@ struct TransferTexts {
     std::string old_index;   // the index as read
     std::string new_index;   // the index as rewritten
 };
+
+long& sent_count() {
+    static long sent = 0;
+    return sent;
+}
+
+// The index items of a batch waiting to be written.
+constexpr std::size_t kBatchItems = 100;
+
+struct PendingItems {
+    bool active = false;
+    std::vector<IndexItem> items;
+};
+
+PendingItems& pending() {
+    static PendingItems p;
+    return p;
+}
 
 TransferTexts& kept_texts() {
     static TransferTexts texts;
@@ -187,17 +206,15 @@ bool computed_again() {
     return false;
 }
 
-// The file of a declaration just computed, placed with its index item.
-TransferOutcome generate_and_place() {
-    const Moment moment = generation_moment();
-    const std::string stamp = moment.stamp();
-    const bool written = write_declaration(work_file_name(), moment);
-    forget_rural_results();
-    if (!written) return TransferOutcome::NotGenerated;
+// How the index took a transfer's items.
+enum class IndexWrite { Written, NotHeld, NotPlaced, NotWritten };
 
-    // The taxpayer's folder also makes the tax program's folder when the
-    // program has not made it yet.
-    if (!make_taxpayer_folder()) return TransferOutcome::NotPlaced;
+// Holds the index (waiting while another program has it), reads it, runs
+// `place` and, when that placed the declarations, rewrites the index with
+// their `items`: the index names only declarations that stand in their
+// folder. An index made for nothing placed goes again.
+IndexWrite write_index_items(const std::vector<IndexItem>& items, const std::string& stamp,
+                             const std::function<bool()>& place) {
     const std::string index = os_name(index_file_name());
     std::error_code ec;
     const bool index_existed = std::filesystem::exists(index, ec);
@@ -207,29 +224,78 @@ TransferOutcome generate_and_place() {
     if (!held) {
         common::VEJAERRO(common::dos_error_code(error), index_file_name());
         common::AVISOSN("ATENÇAO! Registro não disponível. Dado não será gravado."_cp);
-        return TransferOutcome::NotGenerated;
+        return IndexWrite::NotHeld;
     }
     TransferTexts& texts = kept_texts();
     if (!held->read_content(texts.old_index)) {
         common::AVISOSN("Erro de leitura");
-        return TransferOutcome::NotGenerated;
+        return IndexWrite::NotHeld;
     }
-    updated_index(texts.new_index, texts.old_index, formatted_cpf(), identifier_item(moment),
-                  tax_program_namespace(), stamp);
+    updated_index(texts.new_index, texts.old_index, items, tax_program_namespace(), stamp);
+    IndexWrite outcome = IndexWrite::NotPlaced;
+    if (place()) {
+        outcome = held->replace(texts.new_index, kSharedFileSync) == 0 ? IndexWrite::Written : IndexWrite::NotWritten;
+        if (outcome == IndexWrite::NotWritten) recording_problem();
+    }
+    if (outcome != IndexWrite::Written && !index_existed && texts.old_index.empty()) std::filesystem::remove(index, ec);
+    if (outcome == IndexWrite::Written) sent_count() += static_cast<long>(items.size());
+    return outcome;
+}
 
-    // The index names only declarations that stand in their folder; an
-    // index made for this transfer goes again when nothing was placed.
-    const bool placed = DISQUETE();
-    if (placed && held->replace(texts.new_index, kSharedFileSync) == 0) return TransferOutcome::Sent;
-    if (placed) recording_problem();
-    if (!index_existed && texts.old_index.empty()) std::filesystem::remove(index, ec);
-    return TransferOutcome::NotPlaced;
+// The batch's items into the index; the declarations left out are named.
+void write_pending_items() {
+    std::vector<IndexItem>& items = pending().items;
+    if (items.empty()) return;
+    if (write_index_items(items, generation_moment().stamp(), [] { return true; }) != IndexWrite::Written) {
+        std::string cpfs;
+        for (const IndexItem& i : items) cpfs += (cpfs.empty() ? "" : ", ") + i.ccpf;
+        common::AVISOSN("Declarações copiadas para a pasta do programa da receita sem entrar no seu índice "
+                        "(use Recupera Declaração do IRPF): "_cp + cpfs);
+    }
+    items.clear();
+}
+
+// The file of a declaration just computed, placed with its index item.
+TransferOutcome generate_and_place() {
+    const Moment moment = generation_moment();
+    const bool written = write_declaration(work_file_name(), moment);
+    forget_rural_results();
+    if (!written) return TransferOutcome::NotGenerated;
+
+    // The taxpayer's folder also makes the tax program's folder when the
+    // program has not made it yet.
+    if (!make_taxpayer_folder()) return TransferOutcome::NotPlaced;
+    if (pending().active) {
+        if (!DISQUETE()) return TransferOutcome::NotPlaced;
+        pending().items.push_back({formatted_cpf(), identifier_item(moment)});
+        if (pending().items.size() >= kBatchItems) write_pending_items();
+        return TransferOutcome::Sent;
+    }
+    switch (write_index_items({{formatted_cpf(), identifier_item(moment)}}, moment.stamp(), DISQUETE)) {
+        case IndexWrite::Written: return TransferOutcome::Sent;
+        case IndexWrite::NotHeld: return TransferOutcome::NotGenerated;
+        default: return TransferOutcome::NotPlaced;
+    }
 }
 
 }  // namespace
 
 TransferOutcome transfer_declaration() {
     return computed_again() ? generate_and_place() : TransferOutcome::NotGenerated;
+}
+
+long declarations_sent() { return sent_count(); }
+
+IndexBatch::IndexBatch() { pending().active = true; }
+
+IndexBatch::~IndexBatch() {
+    try {
+        write_pending_items();
+    } catch (...) {
+        // the declarations stand in their folders; the recovery indexes them
+    }
+    pending().items.clear();
+    pending().active = false;
 }
 
 bool GERAR() { return transfer_declaration() == TransferOutcome::Sent; }

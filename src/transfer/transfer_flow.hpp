@@ -21,6 +21,26 @@ std::string index_file_name();        // <LOCIRPF>iddeclaracoes.xml
 // when the copy succeeded, rewrites the index with this taxpayer's item.
 TransferOutcome transfer_declaration();
 
+// Declarations this process has placed in the tax program's folder with
+// their index items so far (a walk tells how many of its own went by the
+// difference).
+long declarations_sent();
+
+// While an IndexBatch lives, the declarations placed have their items
+// written into the index together, a hundred at a time and when it ends,
+// instead of the whole index being read and written again for each one
+// (at thousands of declarations that cost more than the rest). The index
+// is still held only while it is rewritten. A declaration placed whose item
+// could not be written is named in a notice, and "Recupera Declaração do
+// IRPF" puts it back in the index.
+class IndexBatch {
+public:
+    IndexBatch();
+    ~IndexBatch();
+    IndexBatch(const IndexBatch&) = delete;
+    IndexBatch& operator=(const IndexBatch&) = delete;
+};
+
 bool GERAR();
 bool DISQUETE();
 bool PREPARA();

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdio>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -124,10 +125,13 @@ TEST_F(E2eImportedTransfer, EachFileCarriesTheTaxOfItsTaxPage) {
     };
     for (int i = 0; i < 300 && !all_sent(); ++i) std::this_thread::sleep_for(100ms);
     ASSERT_TRUE(all_sent()) << s.screen_text();
-    // The walk ends on its menu, having asked nothing and with nothing to
-    // list: the bar's pop-up open again, its first item's text below.
+    // The walk ends with how many it sent, having asked nothing and with no
+    // notice to list; then its menu: the bar's pop-up open again, its first
+    // item's text below.
+    ASSERT_TRUE(s.wait_for("Declarações enviadas: 4   não enviadas: 0", 10s)) << s.screen_text();
+    EXPECT_EQ(s.screen_text().find("Avisos do envio"), std::string::npos) << s.screen_text();
+    s.keys("Enter");
     ASSERT_TRUE(s.wait_for("Seleciona um CPF para transferir", 10s)) << s.screen_text();
-    EXPECT_FALSE(s.wait_for("Avisos do envio", 300ms)) << s.screen_text();
 
     // Each declaration opened, its tax page beside its file: back along the
     // bar to "Declaração", the pop-ups following (an Esc would close them).
@@ -161,6 +165,53 @@ TEST_F(E2eImportedTransfer, EachFileCarriesTheTaxOfItsTaxPage) {
         s.keys("M-t");
         ASSERT_TRUE(s.wait_for("F1 Nome F2 CPF F3 Stat", 10s)) << s.screen_text();
     }
+    EXPECT_FALSE(fs::exists(prog / "Error.log"));
+}
+
+// A folder of some hundreds of declarations, each with an income whose
+// payer has no CNPJ: the walk sends them all and keeps a notice for each;
+// one Esc leaves the notices, and the report in the work folder holds them
+// all.
+TEST_F(E2eImportedTransfer, AFolderSendLeavesItsNoticesWithOneEscInAReport) {
+    constexpr int kTaxpayers = 300;
+    std::string last_name;
+    for (int n = 0; n < kTaxpayers; ++n) {
+        char cpf[12];
+        std::snprintf(cpf, sizeof cpf, "%011d", 20000000 + n);
+        last_name = "CONTRIBUINTE " + std::to_string(1000 + n);
+        const std::vector<Record> records{qv::test_support::header(2012, "IRPF    ", ""),
+                                          qv::test_support::identification(cpf, last_name).at(228, "SP").at(387, "S"),
+                                          employer(), Record("21").at(28, "SEM CNPJ").num(88, 100, 100000)};
+        qv::test_support::write_file((source / (std::string(cpf) + ".DEC")).string(),
+                                     qv::test_support::declaration_text(records));
+    }
+    qv::e2e::TmuxSession s(std::string(QV_BINARY_DIR) + "/qv2012v", prog.string(),
+                           {"DQV2012=" + prog.string() + "/", "TERMINAL=01", "HOME=" + home.string()});
+    qv::e2e::import_declarations(s, source.string() + "/", prog.string() + "/", "CONTRIBUINTE 1000");
+    if (HasFatalFailure()) return;
+
+    s.keys("M-e");
+    ASSERT_TRUE(s.wait_for("Todos os CPFs da pasta atual", 5s)) << s.screen_text();
+    s.keys("t");
+    ASSERT_TRUE(s.wait_for("Evite enviar", 5s)) << s.screen_text();
+    s.keys("Enter");
+    ASSERT_TRUE(s.wait_for("Avisos do envio das declarações:", 120s)) << s.screen_text();
+    EXPECT_NE(s.screen_text().find("Esc encerra"), std::string::npos) << s.screen_text();
+    s.keys("Escape");
+    ASSERT_TRUE(s.wait_for("Declarações enviadas: 300   não enviadas: 0", 10s)) << s.screen_text();
+    // The report's name, on the line under the counts (the work folder is
+    // the data folder here).
+    const fs::path report = prog / "Envio01.TXT";
+    EXPECT_NE(s.screen_text().find(report.string()), std::string::npos) << s.screen_text();
+    s.keys("Enter");
+    ASSERT_TRUE(s.wait_for("Seleciona um CPF para transferir", 10s)) << s.screen_text();
+    const std::string text = read(report);
+    std::size_t notices = 0;
+    for (std::size_t at = 0; (at = text.find("(SEM CNPJ)", at)) != std::string::npos; ++at) ++notices;
+    EXPECT_EQ(notices, std::size_t(kTaxpayers)) << text.substr(0, 400);
+    EXPECT_NE(text.find("Declara\x87\xE4" "es enviadas: 300   n\xC6o enviadas: 0\r\n"), std::string::npos)
+        << text.substr(0, 400);
+    EXPECT_NE(text.find('\f'), std::string::npos) << "pages of 60 lines";
     EXPECT_FALSE(fs::exists(prog / "Error.log"));
 }
 

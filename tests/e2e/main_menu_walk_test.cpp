@@ -221,7 +221,7 @@ TEST_F(E2eMainMenu, TransferBar) {
           "Recupera Declaração do IRPF",
           {{"one", "s", "Evite o envio", {{"Enter", "F1 Nome F2 CPF"}, {"Escape", ""}}},
            {"marked", "c", "Marque [S]", {{"Escape", "Evite enviar"}, {"Enter", ""}}},
-           {"all", "t", "Evite enviar", {{"Enter", ""}}},
+           {"all", "t", "Evite enviar", {{"Enter", "Declarações enviadas: 2"}, {"Enter", ""}}},
            {"automatic", "a", "ao salvar a declaração?", kEsc},
            {"status", "u", "Estatus:", {{"Escape", "somente as declarações com o"}, {"Escape", ""}}},
            {"status after", "m", "passe para transmitidas", kEsc},

@@ -7,7 +7,11 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -149,6 +153,20 @@ protected:
     void TearDown() override {
         ScreenTest::TearDown();
         ::unsetenv("QV_DATA");
+    }
+
+    // The bytes of a folder's tables (their rows and memos; an index may be
+    // built again on opening), the client folder's by default.
+    std::map<std::string, std::string> folder_tables(std::string folder = {}) const {
+        std::map<std::string, std::string> bytes;
+        for (const auto& e : std::filesystem::directory_iterator(folder.empty() ? client : folder)) {
+            std::string ext = e.path().extension().string();
+            for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (ext != ".DBF" && ext != ".FPT") continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            bytes[e.path().filename().string()].assign(std::istreambuf_iterator<char>(in), {});
+        }
+        return bytes;
     }
 
     std::string root, prog, client;

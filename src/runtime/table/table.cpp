@@ -23,13 +23,6 @@ namespace {
 // name runs for every field a record is copied through.
 constexpr char fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i])) return false;
-    return true;
-}
-
 std::string upper_ascii(std::string_view s) {
     std::string u(s);
     for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -226,6 +219,7 @@ void Table::open_files(const OpenOptions& opt) {
         read_at(fd_.get(), hbytes.data() + have, hbytes.size() - have, std::int64_t(have), path_) < hbytes.size() - have)
         fail(path_, "truncated table header");
     parse_fields(header_, hbytes, path_);
+    field_by_name_.clear();
     reccount_ = header_.reccount;
     const std::int64_t size = file_size(fd_.get(), path_);
     const std::int64_t need = std::int64_t(header_.header_len) + std::int64_t(reccount_) * header_.record_len;
@@ -291,9 +285,17 @@ void Table::open_structural() {
 
 int Table::field_index(std::string_view name) const {
     while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    for (std::size_t i = 0; i < header_.fields.size(); ++i)
-        if (same_name(header_.fields[i].name, name)) return static_cast<int>(i);
-    return -1;
+    const auto folded = [](std::string_view s) {
+        std::string key(s);
+        for (char& c : key) c = fold(c);
+        return key;
+    };
+    if (field_by_name_.empty())
+        for (std::size_t i = header_.fields.size(); i-- > 0;)
+            field_by_name_[folded(header_.fields[i].name)] = static_cast<int>(i);
+    const std::string key = folded(name);
+    const auto at = field_by_name_.find(key);
+    return at == field_by_name_.end() ? -1 : at->second;
 }
 
 std::uint32_t Table::memo_block(const Field& f) const {

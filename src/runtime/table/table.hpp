@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 #include "runtime/core/expr.hpp"
 #include "runtime/core/value.hpp"
@@ -257,6 +258,9 @@ private:
     FileMap map_;                // the DBF, for reading records and the count
     WritableMap wmap_;           // the DBF, for writing the count
     DbfHeader header_;
+    // The fields by their upper-case names, made at the first look-up: a
+    // declaration's tables have hundreds of fields, read by name.
+    mutable std::unordered_map<std::string, int> field_by_name_;
     std::uint32_t reccount_ = 0;
     std::uint64_t own_appends_ = 0;   // records this user appended
     std::unique_ptr<MemoFile> memo_;

@@ -36,12 +36,12 @@ TEST(ReportBox, ALongReportGoesInSeveralBoxes) {
     const auto one = report_boxes("Titulo", {"a", "b"}, 58, 4);
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0], (Lines{"Titulo", "a", "b"}));
-    // Eight lines, four to a box under the title: three and "(continua)",
-    // three and "(continua)", then the last two.
+    // Eight lines, four to a box under the title: three and "(continua...)",
+    // three and "(continua...)", then the last two.
     const auto boxes = report_boxes("Titulo", {"1", "2", "3", "4", "5", "6", "7", "8"}, 58, 4);
     ASSERT_EQ(boxes.size(), 3u);
-    EXPECT_EQ(boxes[0], (Lines{"Titulo", "1", "2", "3", "(continua)"}));
-    EXPECT_EQ(boxes[1], (Lines{"Titulo", "4", "5", "6", "(continua)"}));
+    EXPECT_EQ(boxes[0], (Lines{"Titulo", "1", "2", "3", "(continua; Esc encerra)"}));
+    EXPECT_EQ(boxes[1], (Lines{"Titulo", "4", "5", "6", "(continua; Esc encerra)"}));
     EXPECT_EQ(boxes[2], (Lines{"Titulo", "7", "8"}));
 }
 
@@ -65,6 +65,14 @@ TEST_F(ReportBoxScreen, AnEntryRunsOnUnderItsStart) {
     ASSERT_NE(entry, std::string::npos) << shown;
     EXPECT_EQ(column_of(shown, "ignorado"), entry + 2) << shown;
     EXPECT_EQ(column_of(shown, "Arquivos:"), entry) << shown;
+}
+
+// Enter goes to the next box; Esc ends the report at once.
+TEST_F(ReportBoxScreen, EscEndsAReportOfManyBoxes) {
+    const std::vector<std::string> entries(100, "aviso");
+    keys({rt::key::ENTER, rt::key::ESC, rt::key::ENTER});
+    show_report("Avisos:", entries);
+    EXPECT_EQ(term->snapshots.size(), 2u);
 }
 
 }  // namespace

@@ -251,3 +251,48 @@ TEST_F(Declaration2012, AProtectedDeclarationTakesOnlyTheReceiptNumbers) {
 
 }  // namespace
 }  // namespace qv::test_support
+
+namespace qv::test_support {
+namespace {
+
+// A number or a date the import takes that cannot be read as one refuses
+// the whole file, named with its record, line and columns: the folder's
+// tables stay as they were (the register would have taken the new name and
+// the declaration record the amounts of record 17 first).
+TEST_F(Declaration2012, AFieldThatCannotBeReadRefusesTheWholeFile) {
+    const Record dependant = Record("25").num(14, 18, 1).at(19, "21").at(21, "MARIA").at(89, "11111111111");
+    struct Case {
+        Record header, record;
+        const char* said;
+    };
+    const Case cases[] = {
+        {header(2012), Record("21").at(14, "12345678000195").at(28, "EMPRESA").at(88, "ABCDEFGHIJKLM"),
+         "registro 21 (linha 4), colunas 88-100: \"ABCDEFGHIJKLM\" não é um número; nada convertido"},
+        {header(2012), Record("21").num(88, 100, 6000000).at(127, "000000\x01\x7F" "00000"),
+         "registro 21 (linha 4), colunas 127-139: \"000000  00000\" não é um número; nada convertido"},
+        {header(2012), Record(dependant).at(81, "0101200O"),
+         "registro 25 (linha 4), colunas 81-88: \"0101200O\" não é uma data; nada convertido"},
+        {header(2012), Record(dependant).at(81, "32132011"),
+         "registro 25 (linha 4), colunas 81-88: \"32132011\" não é uma data; nada convertido"},
+        {header(2012, "IRPF    ", "12345X7890"), Record("21"),
+         "cabeçalho (linha 1), colunas 165-174: \"12345X7890\" não é um número; nada convertido"},
+    };
+    const auto before = folder_tables();
+    for (const Case& c : cases) {
+        report.clear();
+        EXPECT_FALSE(convert("bad.DEC", declaration_text({c.header, identification(kCpf, "OUTRO NOME"),
+                                                          Record("17").num(14, 26, 99900), c.record})))
+            << c.said;
+        EXPECT_EQ(report, std::vector<std::string>{"bad.DEC: " + rt::utf8_to_cp850(c.said)});
+        EXPECT_EQ(folder_tables(), before) << c.said;
+    }
+}
+
+// Control characters in a name are stored as blanks.
+TEST_F(Declaration2012, ControlCharactersOfANameAreNotStored) {
+    ASSERT_TRUE(convert("ctrl.DEC", declaration_text({header(2012), identification("11144477735", "MARIA\x01SILVA\x7F" "X")})));
+    EXPECT_EQ(rt::RTRIM(text(9, rows(9, "11144477735").at(0), "NOMECONTR")), "MARIA SILVA X");
+}
+
+}  // namespace
+}  // namespace qv::test_support

@@ -34,8 +34,9 @@ TEST_F(FolderImport, FilesAreFoundByExtensionWhateverTheirCase) {
 TEST_F(FolderImport, AFolderOfOlderDeclarationsImportsNothing) {
     for (const char* name : {"a.DEC", "b.DEC"})
         write_file(source + name, declaration_text({header(2010), identification("11111111111", "ANA")}));
-    // The form as proposed, read again, accepted with Esc; then the message.
-    keys({rt::key::ENTER, rt::key::ENTER, rt::key::ENTER, rt::key::ESC, rt::key::ENTER});
+    // The form as proposed, read again, accepted with Esc; then the files
+    // left out, and the message.
+    keys({rt::key::ENTER, rt::key::ENTER, rt::key::ENTER, rt::key::ESC, rt::key::ENTER, rt::key::ENTER});
     converter::CONVDISCO(converter::kFullImport);
     EXPECT_TRUE(term->showed("Na pasta existem 2 declarações, mas não de 2011 ou 2012"));
     EXPECT_TRUE(rows(9, "11111111111").empty());
@@ -117,6 +118,38 @@ TEST_F(FolderImport, ReceiptNumbersOnly) {
     EXPECT_FALSE(convert("x.DEC", declaration_text({header(2012), identification("22222222222", "BRUNO")}),
                          converter::kReceiptsOnly));
     EXPECT_TRUE(rows(9, "22222222222").empty());
+}
+
+}  // namespace
+}  // namespace qv::test_support
+
+namespace qv::test_support {
+namespace {
+
+// The files of the folder the list leaves out are named once, before the
+// list, each with its reason.
+TEST_F(FolderImport, FilesLeftOutOfTheListAreNamedOnce) {
+    const std::string good = declaration_text({header(2012), identification("11111111111", "ANA")});
+    const std::pair<std::string, std::string> files[] = {
+        {"a.DEC", good},
+        {"b.DEC", ""},
+        {"c.DEC", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)},
+        {"d.DEC", header(2012).text() + "\r\n"},
+        {"e.DEC", declaration_text({header(2010), identification("22222222222", "BRUNO")})},
+        {"f\xFF.DEC", good},
+    };
+    for (const auto& [name, bytes] : files) write_file(source + name, bytes);
+    keys({rt::key::ENTER, rt::key::ENTER, rt::key::ENTER, rt::key::ESC, rt::key::ENTER, rt::key::ESC, rt::key::ENTER});
+    converter::CONVDISCO(converter::kFullImport);
+    const std::string said = term->all_snapshots();
+    const std::string title = "Arquivos da pasta deixados de fora da lista:";
+    EXPECT_NE(said.find(title), std::string::npos) << said;
+    EXPECT_EQ(said.find(title), said.rfind(title)) << "said more than once";
+    for (const char* line : {"f?.DEC: nome do arquivo ilegível", "b.DEC: arquivo vazio",
+                             "c.DEC: não é uma declaração de 2011 ou 2012", "d.DEC: só o cabeçalho, sem o registro 16",
+                             "e.DEC: não é uma declaração de 2011 ou 2012"})
+        EXPECT_NE(said.find(line), std::string::npos) << line;
+    EXPECT_EQ(said.find("a.DEC:"), std::string::npos);
 }
 
 }  // namespace

@@ -227,18 +227,15 @@ TEST_F(PayrollPosting, UnregisteredStatementsAreIncludedOrSkipped) {
     EXPECT_EQ(statements, 1);
 }
 
+// A taxpayer registered in another folder of the list gets the statement
+// there, also after statements posted in this folder.
 TEST_F(PayrollPosting, TaxpayerOfAnotherFolderGetsTheStatementThere) {
+    row(9, {{"NOMECONTR", Value("ANA")}});
     const std::string here = tables::client_folder(), other = folder_with("44444444444");
-    ASSERT_TRUE(tables::ABERTURA(converter::kPayroll));
-    tables::ws().select(converter::kPayroll);
-    auto& s = tables::ws().current(converter::kPayroll);
-    ASSERT_TRUE(tables::ADD_REC(2));
-    s.put("CPF", Value("44444444444"));
-    s.put("CNPJFONTE", Value("22.222.222/0001-22"));
-    s.put("RENDIMENT", Value(75.0));
-    s.commit();
+    statements_of({kCpf.c_str(), kCpf.c_str(), "44444444444"});
     keys({rt::key::ENTER});   // "Acrescente"; no question about the CPF: it is registered elsewhere
     converter::TRANSFERE();
+    EXPECT_FALSE(term->showed("não está cadastrado")) << term->all_snapshots();
     EXPECT_EQ(tables::client_folder(), here);
     ASSERT_TRUE(tables::ABERTURA(50));
     auto& after = tables::ws().current(50);   // the list was closed with the run
@@ -246,6 +243,9 @@ TEST_F(PayrollPosting, TaxpayerOfAnotherFolderGetsTheStatementThere) {
         if (rt::RTRIM(after.get("DIRETOR").as_string()) == other) {
             EXPECT_EQ(after.get("SELEC").as_string(), "N");
         }
+    ASSERT_TRUE(converter::CRIA_BASE());
+    EXPECT_EQ(income_rows(), std::vector<std::string>{"J 22.222.222/0001-91 75.00"});
+    tables::ws().close_all();
     tables::set_client_folder(other);
     ASSERT_TRUE(converter::CRIA_BASE());
     const auto income = rows(2, "44444444444");

@@ -1,7 +1,9 @@
 // The features the dispatcher runs itself: transfer and backup options, the
 // agenda's deletion of old events, the converter start and "imp Não Dos".
 #include <fstream>
+#include <iterator>
 
+#include "common/avisosn.hpp"
 #include "common/frame_boxes.hpp"
 #include "declaration/grids/grid_catalogue.hpp"
 #include "runtime/core/clock.hpp"
@@ -223,6 +225,32 @@ TEST_F(MenuOptionsTest, SendingAllLeavesNoStatusText) {
     keys({rt::key::ENTER});
     MENUSELECT(65);
     EXPECT_EQ(rt::row_text(24).find("transferida"), std::string::npos) << rt::row_text(24);
+}
+
+// The walk's notices go whole to a report in the work folder, in the print
+// file's form; the screen says how many were sent, how many not, and
+// where the report is.
+TEST_F(MenuOptionsTest, SendingAllWritesItsNoticesToAReport) {
+    add_taxpayer(client, "11144477735", "UM");
+    add_taxpayer(client, "12345678909", "DOIS");
+    ASSERT_TRUE(tables::ABERTURA(9));
+    fs::create_directories(root + "/work");
+    rt::variables().set("LOCIRPF", rt::Value(root + "/irpf/"));
+    rt::variables().set("DIRTRAB", rt::Value(root + "/work"));
+    fakes().declara = [](std::span<const rt::Value>) {
+        common::AVISOSN("Não transferida: sem rendimentos"_cp, 0);
+        return rt::Value();
+    };
+    register_fake("DECLARA", &FakeRoutines::declara);
+    keys({rt::key::ENTER, rt::key::ENTER, rt::key::ENTER});
+    MENUSELECT(65);
+    std::ifstream in(root + "/work/Envio01.TXT", std::ios::binary);
+    const std::string report((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(report.find("\r\nDeclara\x87\xE4" "es enviadas: 0   n\xC6o enviadas: 2\r\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("111.444.777-35 UM: N\xC6o transferida: sem rendimentos\r\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("123.456.789-09 DOIS: N\xC6o transferida: sem rendimentos\r\n"), std::string::npos) << report;
+    EXPECT_TRUE(term->showed("Declarações enviadas: 0   não enviadas: 2")) << term->all_snapshots();
+    EXPECT_TRUE(term->showed("/work/Envio01.TXT")) << term->all_snapshots();
 }
 
 TEST_F(MenuOptionsTest, SendingAllStopsOnEscAfterConfirmation) {

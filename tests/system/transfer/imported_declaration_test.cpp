@@ -24,6 +24,7 @@
 #include "runtime/core/text.hpp"
 #include "runtime/os/print_device.hpp"
 #include "runtime/table/table.hpp"
+#include "shell/main_menu.hpp"
 #include "shell/routine_registry.hpp"
 #include "shell/startup_steps.hpp"
 #include "system/converter/declaration_writer.hpp"
@@ -74,10 +75,10 @@ protected:
     }
 
     // The file converted into the client folder, as the converter writes it.
-    void import(const std::string& cpf, std::vector<Record> records) {
+    void import(const std::string& cpf, std::vector<Record> records, const char* receipt = "") {
         records.insert(records.begin(), test_support::identification(cpf, "CONTRIBUINTE " + cpf).at(228, "SP")
                                             .at(360, "15031970").at(387, "S"));
-        records.insert(records.begin(), test_support::header(2012, "IRPF    ", ""));
+        records.insert(records.begin(), test_support::header(2012, "IRPF    ", receipt));
         const std::string path = source + cpf + ".DEC";
         test_support::write_file(path, test_support::declaration_text(records));
         ASSERT_TRUE(converter::CRIA_BASE());
@@ -185,20 +186,6 @@ protected:
         std::size_t first = last;
         while (first > at && std::string_view("0123456789.,").find(out[first - 1]) != std::string_view::npos) --first;
         return out.substr(first, last - first);
-    }
-    // The bytes of the client folder's tables (their rows and memos; an
-    // index may be built again on opening).
-    std::map<std::string, std::string> folder_tables() const {
-        std::map<std::string, std::string> bytes;
-        for (const auto& e : fs::directory_iterator(client)) {
-            const std::string ext = rt::UPPER(e.path().extension().string());
-            if (ext != ".DBF" && ext != ".FPT") continue;
-            std::ifstream in(e.path(), std::ios::binary);
-            std::ostringstream s;
-            s << in.rdbuf();
-            bytes[e.path().filename().string()] = s.str();
-        }
-        return bytes;
     }
     static std::vector<testing::Tag> tags_named(const std::string& doc, const std::string& name) {
         std::vector<testing::Tag> out;
@@ -633,6 +620,46 @@ TEST_F(ImportedDeclaration, WalkNamesTheDeclarationTheClerkKeptBack) {
     }
     EXPECT_TRUE(term->showed("PROBLEMAS de CAIXA")) << term->all_snapshots();
     EXPECT_EQ(notices, Texts{"111.444.777-35: A declaração NÃO foi transferida para o programa da receita!"_cp});
+}
+
+}  // namespace
+}  // namespace qv::transfer
+
+namespace qv::transfer {
+namespace {
+
+// A declaration the tax authority has a receipt for is sent again only
+// when the clerk says so: by the walk of "Todos os CPFs da pasta atual",
+// and by "Somente um contribuinte" after the walk and after another
+// declaration was opened.
+TEST_F(ImportedDeclaration, ASingleSendAsksAboutTheReceiptAfterAWalkAndAnotherDeclaration) {
+    // The taxpayer with the receipt is the walk's last.
+    const std::string cpf = "12345678909", other = "11144477735";
+    import(cpf, {employer()}, "1234567890");
+    import(other, {employer()});
+    const auto file = [&] {
+        std::ifstream in(irpf + cpf + "/" + cpf + ".XML", std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    ASSERT_TRUE(tables::ABERTURA(9));   // as the main menu keeps it
+    // The notice before the walk, then "Não" to sending it again.
+    keys({rt::key::ENTER, rt::key::RIGHT, rt::key::ENTER});
+    shell::MENUSELECT(65);
+    const std::string sent = file();
+    ASSERT_EQ(sent, "");
+    open_and_save(other);
+    ASSERT_TRUE(tables::ABERTURA(9));
+    term->snapshots.clear();
+    rt::set_clock(rt::Date::from_ymd(2012, 4, 11), 9 * 3600);
+    // The notice, the CPF at the prompt, then "Não".
+    keys({rt::key::ENTER});
+    term->feed_text(cpf);
+    keys({rt::key::RIGHT, rt::key::ENTER});
+    shell::MENUSELECT(63);
+    EXPECT_TRUE(term->showed("já foi entregue na receita")) << term->all_snapshots();
+    EXPECT_EQ(file(), sent) << "sent again without the clerk's yes";
 }
 
 }  // namespace

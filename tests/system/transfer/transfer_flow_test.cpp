@@ -77,6 +77,36 @@ TEST_F(TransferFlowTest, SecondTransferKeepsOneItemAtTheEnd) {
     EXPECT_TRUE(read(index).ends_with("</classe>"));
 }
 
+// A walk's declarations are placed at once and their items written into
+// the index together when the batch ends: the old item of a taxpayer sent
+// again goes, the others stay.
+TEST_F(TransferFlowTest, ABatchWritesItsItemsTogetherWhenItEnds) {
+    fs::create_directories(irpf);
+    const std::string before = "<classe xmlns=\"x\"><item cpf=\"111.444.777-35\" nome=\"ANTIGO\"/>"
+                               "<item cpf=\"222.333.444-05\" nome=\"OUTRO\"/></classe>";
+    std::ofstream(index) << before;
+    const long sent = declarations_sent();
+    {
+        const IndexBatch batch;
+        for (const char* cpf : {"11144477735", "52998224725"}) {
+            rt::variables().set("CPF", rt::Value(cpf));
+            ASSERT_EQ(transfer_declaration(), TransferOutcome::Sent) << cpf;
+        }
+        EXPECT_TRUE(fs::exists(placed));
+        EXPECT_EQ(read(index), before);
+        EXPECT_EQ(declarations_sent(), sent);
+        // Another terminal sends a declaration meanwhile: its item stays.
+        std::ofstream(index, std::ios::trunc)
+            << before.substr(0, before.size() - 9) + "<item cpf=\"333.444.555-66\" nome=\"TERCEIRO\"/></classe>";
+    }
+    EXPECT_EQ(declarations_sent(), sent + 2);
+    std::vector<std::string> items;
+    for (const auto& tag : index_tags(read(index)))
+        if (!item_cpf(tag).empty()) items.push_back(item_cpf(tag));
+    EXPECT_EQ(items, (std::vector<std::string>{"222.333.444-05", "333.444.555-66", "111.444.777-35", "529.982.247-25"}));
+    EXPECT_TRUE(read(index).ends_with("/></classe>"));
+}
+
 TEST_F(TransferFlowTest, BusyIndexLeavesEverythingAsItWas) {
     fs::create_directories(irpf);
     std::ofstream(index) << "<classe xmlns=\"x\"></classe>";
