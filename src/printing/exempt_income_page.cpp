@@ -58,10 +58,11 @@ const char* const kExclusiveLines[] = {
 
 std::string field(rt::table::Table& t, std::string_view name) { return rt::TRIM(t.get(name).as_string()); }
 
-// The sources' amounts end where the exempt lines' amounts end, under the
-// heading's "VALOR": the source's name runs up to column 67, so the amount
-// is written without the picture's leading blanks.
-constexpr int kAmountEnd = 82;
+// The sources' amounts end where the exempt lines' amounts end (column 64
+// and the picture's 14), under the heading's "VALOR" and within the 80
+// columns of normal pitch: the source's name runs up to column 67, so the
+// amount is written without the picture's leading blanks.
+constexpr int kAmountEnd = 78;
 
 // Sources of one exempt line (field of table 02), holder then dependants.
 void exempt_sources(std::string_view value_field) {

@@ -325,9 +325,11 @@ void consolidation(double total_tax) {
         line(54, shown(std::max(tax, 0.0)));
     };
     row("Valores Totais", g("VAL_ALI"), total_tax);
-    row("Diferido anterior", g("VAL_ANTE"), g("IMP_ANTE"));
+    // What an earlier year's sale still deferred (VAL_DIFE, as its form
+    // shows it); a sale of 2011 keeps it at nought.
+    row("Diferido anterior", g("VAL_DIFE"), g("IMP_DIFE"));
     row("Valores  em 2011", g("VAL_RECOL"), year_tax);
-    if (earlier) row("Diferido p/ 2012", g("VAL_ANTE") - g("VAL_RECOL"), g("IMP_ANTE") - year_tax);
+    if (earlier) row("Diferido p/ 2012", g("VAL_DIFE") - g("VAL_RECOL"), g("IMP_DIFE") - year_tax);
     else row("Diferido p/ 2012", g("VAL_ALI") - g("VAL_RECOL"), total_tax - year_tax);
 }
 

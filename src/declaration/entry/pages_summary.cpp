@@ -209,7 +209,11 @@ void page_rural(int page) {
             set_value("I4R_05", rt::Value(number("I4R_03") - number("I4R_04")));
             call("FI4R_06", {rt::Value(0)});
             call("FI4R_07");
-            call("CALC_PREJU");
+            // The loss to carry forward and the exempt part follow the new
+            // result at once (FI6_10 ends with CALC_PREJU), not only when
+            // the result page is shown.
+            call("FI5_08");
+            call("FI6_10", {rt::Value(3)});
             break;
         case 14:
             call("CALCRUR", {rt::Value(14), rt::Value(0)});

@@ -120,6 +120,31 @@ TEST_F(ScreenLoop, RuralPagesAbroadSkipTheMonthlyPage) {
     EXPECT_FALSE(shown("RECEITAS E DESPESAS MENSAIS"));
 }
 
+// March's expenses raised to 20.000,00 against 8.000,00 of receipts: left,
+// the monthly page turns the result into a loss of 12.000,00 to carry
+// forward, and the 5.900,00 exempt while it was a gain goes.
+TEST_F(ScreenLoop, TheMonthlyRuralPageLeftCarriesTheNewResultToTheExemptPart) {
+    set("TEMRURAL", "S");
+    set("ATV_BRASIL", "S");
+    set("TELA", 13);
+    set("OPCIR_1", 131);
+    rt::Value months = rt::Value::array(12);
+    for (std::size_t m = 0; m < 12; ++m) {
+        rt::Value row = rt::Value::array(2);
+        if (m == 2) *row.as_array() = {rt::Value("8.000,00"), rt::Value("20.000,00")};
+        (*months.as_array())[m] = row;
+    }
+    set("REND_RURAL", months);
+    for (const auto& [name, value] : {std::pair{"I6_10", 5900.0}, {"I4R_07", 1600.0}, {"I5_08", 0.0}, {"I3_11", 5900.0}})
+        set(name, value);
+    keys({key::ESC, key::ESC});
+    GIRO();
+    EXPECT_DOUBLE_EQ(common::Global{"I4R_07"}.number(), -12000.0);
+    EXPECT_DOUBLE_EQ(common::Global{"I5_08"}.number(), 12000.0);
+    EXPECT_DOUBLE_EQ(common::Global{"I6_10"}.number(), 0.0);
+    EXPECT_DOUBLE_EQ(common::Global{"I3_11"}.number(), 0.0);
+}
+
 TEST_F(ScreenLoop, ZoomPageGoesBackToTheAssetsAndAFunctionKeyChoosesAPage) {
     set("TELA", 22);
     set("OPCIR_1", 221);

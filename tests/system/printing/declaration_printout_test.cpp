@@ -740,6 +740,11 @@ TEST_F(DeclarationPrintout, TheSpousesAndTheExemptValuesStandBesideTheirLabels) 
     EXPECT_LT(value, valor + 5) << line;
     EXPECT_GT(value + 8, valor) << line;
     EXPECT_NE(line.find("INCORPORADORA DE RESERVAS S.A."), std::string::npos) << line;
+    // Its amount ends where line 15's amount ends, within the 80 columns of
+    // the block's normal pitch.
+    const std::size_t line15 = out.rfind("15.Incorporacao", heading);
+    EXPECT_EQ(value, out.find("1.515,00", line15) - line15);
+    EXPECT_LE(line.size(), 80u) << line;
 }
 
 // The printed balance and the pre-check list carry the balance page's

@@ -127,14 +127,15 @@ TEST_F(GainsPrintout, SharesSoldInTwoSalesAndInstalments) {
 // A house sold in 2010, 10.000,00 of it received in March 2011, a third
 // of each amount taxable (33,33 %): 3.333,00 taxed 15 %, 499,95, as the
 // gain's screen shows; the cost typed for the house (77.600,00) is not the
-// cost of what was received. 20.000,00 and 999,90 stay deferred.
+// cost of what was received. Of the 40.000,00 it was sold for, 30.000,00
+// (1.499,85 of tax) were still deferred; 20.000,00 and 999,90 stay so.
 TEST_F(GainsPrintout, AnEarlierYearsSaleInInstalmentsShowsItsPercentAndItsTax) {
     add_row(7, kCpfA, {{"BEM_NRO", rt::Value(5)}, {"TIPO_BEM", rt::Value(1)}, {"ESPC_BEM", rt::Value("Casa")},
                        {"VENDAANT", rt::Value("S")}, {"VEN_PRAZO", rt::Value("S")}, {"VAL_ALI", rt::Value(10000.0)},
                        {"CUS_ATUAL", rt::Value(77600.0)}, {"PER_TRI", rt::Value(33.33)}, {"VAL_RECOL", rt::Value(10000.0)},
                        {"REC_MES03", rt::Value(10000.0)}, {"VAL_TRI03", rt::Value(3333.0)}, {"IMP_DEV03", rt::Value(499.95)},
-                       {"VAL_IMPOSP", rt::Value(499.95)}, {"VAL_TRIBU", rt::Value(3333.0)}, {"VAL_ANTE", rt::Value(30000.0)},
-                       {"IMP_ANTE", rt::Value(1499.85)}});
+                       {"VAL_IMPOSP", rt::Value(499.95)}, {"VAL_TRIBU", rt::Value(3333.0)}, {"VAL_ANTE", rt::Value(40000.0)},
+                       {"IMP_ANTE", rt::Value(1999.80)}, {"VAL_DIFE", rt::Value(30000.0)}, {"IMP_DIFE", rt::Value(1499.85)}});
     const std::string out = print(6);
     expect_in_order(out, {"Custo de aquisicao", "6.667,00", "Ganho de capital - Resultado 1", "3.333,00",
                           "CALCULO DO IMPOSTO A PRAZO", "03", "10.000,00", "33.330000", "3.333,00", "499,95",
@@ -188,7 +189,8 @@ TEST_F(GainsPrintout, OneGainChosenByNumberWithItsCostPartsAndInstalments) {
     add_row(7, kCpfA, {{"BEM_NRO", rt::Value(4)}, {"TIPO_BEM", rt::Value(1)}, {"ESPC_BEM", rt::Value("Predio")},
                        {"VAL_ALI", rt::Value(200000.0)}, {"PARCOMPRA", rt::Value("S")}, {"VEN_PRAZO", rt::Value("S")},
                        {"REC_MES03", rt::Value(50000.0)}, {"VAL_TRI03", rt::Value(25000.0)}, {"IMP_DEV03", rt::Value(3750.0)},
-                       {"VAL_RECOL", rt::Value(50000.0)}, {"VAL_IMPOSP", rt::Value(3750.0)}, {"VAL_TRIBU", rt::Value(100000.0)}});
+                       {"VAL_RECOL", rt::Value(50000.0)}, {"VAL_IMPOSP", rt::Value(3750.0)}, {"VAL_TRIBU", rt::Value(100000.0)},
+                       {"VAL_ANTE", rt::Value(200000.0)}, {"IMP_ANTE", rt::Value(15000.0)}});
     add_row(8, kCpfA, {{"BEM_NRO", rt::Value(4)}, {"DATA_CUST", rt::Value(rt::Date::from_ymd(2000, 1, 10))},
                        {"VALOR_CUST", rt::Value(25000.0)}});
     add_row(8, kCpfA, {{"BEM_NRO", rt::Value(4)}, {"DATA_CUST", rt::Value(rt::Date::from_ymd(2005, 6, 10))},
@@ -205,6 +207,11 @@ TEST_F(GainsPrintout, OneGainChosenByNumberWithItsCostPartsAndInstalments) {
                           "25.000,00", "3.750,00", "CONSOLIDACAO", "Valores Totais", "200.000,00", "15.000,00",
                           "Valores  em 2011", "50.000,00", "3.750,00", "Diferido p/ 2012", "150.000,00", "11.250,00"});
     EXPECT_EQ(out.find("N.01"), std::string::npos);
+    // A sale of 2011 has nothing deferred from earlier years.
+    const std::size_t deferred = out.find("Diferido anterior");
+    ASSERT_NE(deferred, std::string::npos) << out;
+    const std::string row = out.substr(deferred, out.find("\r\n", deferred) - deferred);
+    EXPECT_EQ(row.find_first_of("123456789"), std::string::npos) << row;
 }
 
 }  // namespace
