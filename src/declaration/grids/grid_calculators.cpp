@@ -2,6 +2,8 @@
 // declaration, the asset upkeep list, and one instalment row of a capital
 // gain received in parts.
 #include <array>
+#include <cmath>
+#include <optional>
 #include <string>
 
 #include "common/amounts.hpp"
@@ -107,27 +109,54 @@ void empty_list(rt::table::Table& t) {
         }
 }
 
+// The list's column totals (in cents) and the three descriptions its rows
+// make up.
+struct SavingsState {
+    std::array<long long, kSavingsLines.size()> cents{};
+    std::array<std::string, 3> texts;   // exempt, taxable, dependants' taxable
+};
+
+SavingsState savings_state() {
+    std::array<double, kSavingsLines.size()> totals{};
+    SavingsState s;
+    for_each_row(kSavingsArea, [&](rt::table::Table& t) {
+        for (std::size_t k = 0; k < kSavingsLines.size(); ++k) totals[k] += field_number(t, kSavingsLines[k].column);
+        if (field_number(t, "OUTNT") > 0) add_description(s.texts[0], t);
+        else if (field_number(t, "OUTTR") > 0) add_description(s.texts[1], t);
+        else if (field_number(t, "OUTDP") > 0) add_description(s.texts[2], t);
+    });
+    for (std::size_t k = 0; k < totals.size(); ++k) s.cents[k] = std::llround(totals[k] * 100);
+    return s;
+}
+
+// The savings list as it was last opened.
+std::optional<SavingsState> g_opened;
+
+constexpr std::array<const char*, 3> kDescriptionLines{"I3_12D", "I4_05D", "I4_09D"};
+constexpr std::size_t kFirstDescribed = 3;   // OUTNT, OUTTR, OUTDP carry descriptions
+
 }  // namespace
 
+void remember_savings_opening() { g_opened = savings_state(); }
+
 bool FCALPOUPA(int mode) {
-    std::array<double, kSavingsLines.size()> totals{};
-    for_each_row(kSavingsArea, [&totals](rt::table::Table& t) {
-        for (std::size_t k = 0; k < kSavingsLines.size(); ++k) totals[k] += field_number(t, kSavingsLines[k].column);
-    });
+    const SavingsState now = savings_state();
+    // Once the list was opened, only what the clerk changed in it reaches
+    // the lines: a line typed on the pages whose column was left as it was
+    // keeps its value and its description.
+    const auto carried = [&now](std::size_t k) {
+        if (!g_opened) return true;
+        if (now.cents[k] != g_opened->cents[k]) return true;
+        return k >= kFirstDescribed && now.texts[k - kFirstDescribed] != g_opened->texts[k - kFirstDescribed];
+    };
     for (std::size_t k = 0; k < kSavingsLines.size(); ++k) {
-        if (totals[k] != 0 || amount(kSavingsLines[k].line) <= 0) continue;
+        if (!carried(k) || now.cents[k] != 0 || amount(kSavingsLines[k].line) <= 0) continue;
         if (mode == 0 && !common::asks_yes_default_no(kSavingsLines[k].question)) return false;
     }
-    for (std::size_t k = 0; k < kSavingsLines.size(); ++k) set_amount(kSavingsLines[k].line, totals[k]);
-    std::string exempt, taxable, dependants;
-    for_each_row(kSavingsArea, [&](rt::table::Table& t) {
-        if (field_number(t, "OUTNT") > 0) add_description(exempt, t);
-        else if (field_number(t, "OUTTR") > 0) add_description(taxable, t);
-        else if (field_number(t, "OUTDP") > 0) add_description(dependants, t);
-    });
-    set_value("I3_12D", Value(padded(exempt)));
-    set_value("I4_05D", Value(padded(taxable)));
-    set_value("I4_09D", Value(padded(dependants)));
+    for (std::size_t k = 0; k < kSavingsLines.size(); ++k)
+        if (carried(k)) set_amount(kSavingsLines[k].line, static_cast<double>(now.cents[k]) / 100);
+    for (std::size_t k = kFirstDescribed; k < kSavingsLines.size(); ++k)
+        if (carried(k)) set_value(kDescriptionLines[k - kFirstDescribed], Value(padded(now.texts[k - kFirstDescribed])));
     return true;
 }
 

@@ -37,8 +37,10 @@ void MARCA_NEG();
 bool VERAA(const rt::Value& answer, int mode);
 bool CALC_RAA(int mode, int check, rt::Date received);
 
-// Calculators.
+// Calculators. Once the savings list has been opened, FCALPOUPA carries
+// into the lines only the columns changed in it since.
 bool FCALPOUPA(int mode);
+void remember_savings_opening();
 void BUSCA_DESP();
 
 // Estate declarations: the property form of an asset and the heirs' shares.

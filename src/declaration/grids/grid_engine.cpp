@@ -427,8 +427,16 @@ bool GridRun::dispatch(int k) {
                 month_by_month(*this);
                 return true;
             }
+            const int screen = vars::TELA.integer();
             queued_ = DOGET(*this, lappend_);
             typed_start_ = 0;
+            // A page's key pressed in the entry (F1, F4..F12) ended it and
+            // chose that page: the grid is left for it, as from the grid.
+            if (vars::TELA.integer() != screen) {
+                queued_ = 0;
+                browse_.dehilite();
+                return false;
+            }
             return true;
         }
         case key::DEL:

@@ -7,6 +7,7 @@
 #include "common/messages.hpp"
 #include "common/windows.hpp"
 #include "declaration/entry/dialog_painters.hpp"
+#include "declaration/grids/grid_checks.hpp"
 #include "declaration/grids/grid_columns.hpp"
 #include "declaration/grids/grid_hooks.hpp"
 #include "declaration/grids/savings_lines.hpp"
@@ -131,6 +132,7 @@ GridDescription savings() {
         d.columns.push_back(amount(rt::utf8_to_cp850(heading), field, 0, kBigAmount));
     d.before = [] {
         prepare_savings_lines();
+        remember_savings_opening();
         return rt::call_as_bool("FCALPOUPA", {Value(1)});
     };
     d.footings = savings_footings;

@@ -71,6 +71,8 @@ TEST_F(ReferenceTest, ShippedHelpCoversEveryScreenAndSaysWhenATopicHasNone) {
     common::TXT_HELP("FUNCOES");
     EXPECT_TRUE(term->showed("Alt+S        calculadora")) << term->all_snapshots();
     EXPECT_TRUE(term->showed("Alt+F2 a ajuda do campo")) << term->all_snapshots();
+    // F2 and F3 choose their pages from the lists and the menu only.
+    EXPECT_TRUE(term->showed("F1, F4..F10  vão às telas 1 e 4 a 10; F2 e F3 às")) << term->all_snapshots();
     // The screen of the assets says what the screen is.
     term->snapshots.clear();
     keys({rt::key::ESC});

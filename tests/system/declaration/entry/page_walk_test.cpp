@@ -28,7 +28,9 @@
 #include "runtime/screen/screen.hpp"
 #include "shell/main_menu.hpp"
 #include "system/declaration/open_declaration_fixture.hpp"
+#include "runtime/table/table.hpp"
 #include "tables/reference_tables.hpp"
+#include "tables/state.hpp"
 
 namespace qv::declaration::testing {
 namespace {
@@ -372,13 +374,24 @@ TEST_F(PageWalk, EveryFieldTakesItsRightAnswersAndRefusesItsWrongOnes) {
 // exclusive 04) among them, and the totals that add them up.
 TEST_F(PageWalk, AListOpenedFromAPageAndLeftWithEscChangesNothing) {
     const int alt_f2 = rt::key::ALT_F1 - 1, alt_f6 = rt::key::ALT_F1 - 5;
+    struct ListRow {
+        const char* source;
+        const char* column;
+        double amount;
+    };
     struct Row {
         int page, sub_page;
-        std::vector<int> keys;   // the list opened and left, then the page
+        std::vector<int> keys;        // the list opened and left, then the page
+        std::vector<ListRow> list{};  // rows the savings list holds already
     };
     const Row rows[] = {
         {3, 31, {alt_f6, kEsc, kEsc}},
         {3, 32, {alt_f6, kEsc, kEsc, kEsc}},
+        // Lines typed again after the list was filled: 800.00 of savings
+        // against 900.00 in two banks, the dependants' line against a row of
+        // another source.
+        {3, 31, {alt_f6, kEsc, kEsc}, {{"BANCO A", "POUPANCA", 500}, {"BANCO B", "POUPANCA", 400}}},
+        {3, 32, {alt_f6, kEsc, kEsc, kEsc}, {{"SEGURO DO FILHO", "OUTDP", 300}}},
         // The balance's list of the exempt income, and the upkeep list on
         // its line, reached through the lines above it.
         {10, 101, {alt_f2, kEsc, kEsc}},
@@ -399,6 +412,15 @@ TEST_F(PageWalk, AListOpenedFromAPageAndLeftWithEscChangesNothing) {
         set("OPCIR_1", rt::Value(row.sub_page));
         set("PVEZ", rt::Value(false));
         set("INI", rt::Value("N"));
+        rt::table::Table* list = tables::ws().table(34);
+        ASSERT_NE(list, nullptr);
+        for (const ListRow& r : row.list) {
+            ASSERT_TRUE(list->append_blank());
+            list->put("CPF", rt::Value(kCpfA));
+            list->put("DESCRICAO", rt::Value(r.source));
+            list->put(r.column, rt::Value(r.amount));
+            list->commit();
+        }
         for (const int k : row.keys) term->feed(k);
         GIRO();
         drop_keys();

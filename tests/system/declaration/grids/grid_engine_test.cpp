@@ -10,6 +10,7 @@
 #include "common/globals.hpp"
 #include "declaration/grids/grid_catalogue.hpp"
 #include "declaration/loop/page_globals.hpp"
+#include "declaration/loop/screen_loop.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/table/table.hpp"
 #include "tables/state.hpp"
@@ -146,6 +147,43 @@ TEST_F(GridEngine, TypingOnTheBlankLineAfterACodeMakesANewRow) {
     EXPECT_EQ(t.get("I7_5").as_number(), 11);
     t.go_to(2);
     EXPECT_EQ(rt::TRIM(t.get("I7_2").as_string()), "CARRO");
+}
+
+// A page's key pressed while a cell is being typed ends the entry and
+// leaves the list for that page, as it does from the list itself: the page
+// is never switched under a list that stays.
+TEST_F(GridEngine, APageKeyInACellEntryLeavesTheListForThatPage) {
+    struct Case {
+        int grid, area;
+        const tb::Structure* structure;
+        Row row;
+        std::vector<int> keys;   // up to the page's key
+        const char* field;       // kept as it was
+    };
+    const Case cases[] = {
+        {5, 24, &kAssets, {{"I7_2", std::string("CASA")}, {"I7_0", 10}, {"I7_5", 11}}, {key::ENTER}, "I7_2"},
+        {5, 24, &kAssets, {{"I7_2", std::string("CASA")}, {"I7_0", 10}, {"I7_5", 11}},
+         {key::RIGHT, key::RIGHT, key::RIGHT, key::RIGHT, key::ENTER}, "I7_5"},
+        {4, 26, &kPayments, {{"I6_1", std::string("ESCOLA")}, {"I6_3", 1}}, {key::ENTER}, "I6_1"},
+    };
+    // In the screen loop F7 is QUETEL(7).
+    rt::SETKEY(key::F7, [] { QUETEL(7); });
+    for (const Case& c : cases) {
+        tables::ws().close_all();
+        tb::Table& t = table(c.area, *c.structure, {c.row});
+        t.go_to(1);
+        const rt::Value before = t.get(c.field);
+        vars::TELA.set(rt::Value(5));
+        for (const int k : c.keys) term->feed(k);
+        keys({key::F7, key::ESC});
+        EDITA(c.grid);
+        while (rt::NEXTKEY() != 0) rt::INKEY(0);
+        EXPECT_EQ(vars::TELA.integer(), 7) << c.grid << " " << c.field;
+        EXPECT_EQ(vars::ULTTECLA.integer(), key::F7) << c.grid << " " << c.field;
+        t.go_to(1);
+        EXPECT_TRUE(rt::equals(t.get(c.field), before, true)) << c.field;
+    }
+    rt::SETKEY(key::F7, {});
 }
 
 TEST_F(GridEngine, AlimonyCodeWithoutRecipientIsRefusedAndNothingWritten) {
