@@ -558,7 +558,11 @@ bool Table::append_blank() {
         } else if (carry) {
             write_records(record_offset(recno_), buf_, buf_.size());
         }
-        bytes.append(header_.record_len, ' ');
+        // The new record goes out marked deleted: it becomes a row when it
+        // is first written, so that a writer killed before leaves nothing
+        // anyone sees (and nothing its index lacks that a seek could find).
+        bytes += kDeletedFlag;
+        bytes.append(header_.record_len - 1, ' ');
         bytes += kEndOfFile;
         // The record (and the end mark) first, then the count: a crash in
         // between leaves a table that simply does not show the new record.
