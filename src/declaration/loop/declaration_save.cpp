@@ -161,6 +161,22 @@ void register_summaries() {
     set_variable("DFQUOTA", variable("I13_37"));
 }
 
+// The register's and the declaration's records, as the variables hold
+// them, into the terminal's work copies of those tables.
+void keep_records_in_copies() {
+    auto& ws = tables::ws();
+    const rt::Value cpf(rt::PADR(variable_text("CPF"), 11));
+    for (const int table : {kDeclarationTable, kRegisterTable}) {
+        tb::Table* copy = ws.table(work_area(table));
+        if (!copy) continue;
+        if (copy->eof()) copy->go_top();
+        if (copy->eof() && !copy->append_blank()) continue;
+        variables_to_record(work_area(table));
+        copy->put("CPF", cpf);
+        copy->commit();
+    }
+}
+
 // Lets go of the records had for a save that stops before they are
 // written: what was put in them is forgotten, one appended for the save goes
 // again, the register's lock is freed and the declaration table closed.
@@ -235,15 +251,7 @@ bool write_records(int mode) {
     reg.commit();
     record.commit();
     ws.close(kDeclarationTable);
-    for (const int table : {kDeclarationTable, kRegisterTable}) {
-        tb::Table* copy = ws.table(work_area(table));
-        if (!copy) continue;
-        if (copy->eof()) copy->go_top();
-        if (copy->eof()) copy->append_blank();
-        variables_to_record(work_area(table));
-        copy->put("CPF", cpf);
-        copy->commit();
-    }
+    keep_records_in_copies();
     return true;
 }
 
@@ -351,6 +359,14 @@ void SaveBatch::drop() noexcept {
     }
 }
 
+void keep_page_records() {
+    auto& ws = tables::ws();
+    const int previous = ws.selected();
+    keep_records_in_copies();
+    if (rt::ALLTRIM(variable_text("TEMRURAL")) == "S" && ws.table(kRuralSummaryArea)) write_rural_summary();
+    ws.select(previous);
+}
+
 bool SALVATUDO(int mode) {
     set_variable("TAM_CALC", rt::Value(""));
     call_named("VETAMHO");
@@ -360,8 +376,23 @@ bool SALVATUDO(int mode) {
     show_caption(1, mode);
     register_summaries();
     call_named("CALC", {rt::Value(7), rt::Value(0)});
+    // What the pages hold reaches the work copies before any shared table
+    // is touched: a save killed from here on leaves the edit to F4.
+    try {
+        keep_page_records();
+    } catch (const tb::TableError&) {
+        not_saved("Não foi possível gravar todas as tabelas da declaração."_cp);
+        return false;
+    }
+    copies_saving(true);
     // Every table is written aside first, then the records, then all are
     // put in place: a failure before that changes nothing.
+    struct FolderTouched {
+        bool yet = false;
+        ~FolderTouched() {
+            if (!yet) copies_saving(false);
+        }
+    } touched;
     SaveBatch batch;
     const int last = rt::ALLTRIM(variable_text("TEMRURAL")) == "S" ? 19 : 14;
     try {
@@ -371,6 +402,7 @@ bool SALVATUDO(int mode) {
             SALVA_PARC(table, mode);
         }
         SALVA_PARC(kHeirsTable, mode);
+        touched.yet = true;
         if (!write_records(mode)) return false;
         batch.install();
         // A save that ends the declaration leaves nothing to recover.
