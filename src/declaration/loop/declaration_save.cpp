@@ -19,6 +19,7 @@
 #include "runtime/core/clock.hpp"
 #include "runtime/core/cp850.hpp"
 #include "runtime/core/text.hpp"
+#include "runtime/table/file_names.hpp"
 #include "runtime/table/replace_records.hpp"
 #include "runtime/table/table_error.hpp"
 #include "tables/locks.hpp"
@@ -66,6 +67,20 @@ bool transfer_follows() {
 
 void not_saved(std::string_view what) {
     common::AVISOSN(std::vector<std::string>{std::string(what),
+                                             "Os dados continuam no terminal. Salve novamente."_cp});
+}
+
+// A table that could not be written: on a full disk the clerk is told so,
+// and which folder's disk.
+void tables_not_saved(const tb::TableError& e) {
+    const std::optional<std::string> file = tb::file_without_room(e);
+    if (!file) {
+        not_saved("Não foi possível gravar todas as tabelas da declaração."_cp);
+        return;
+    }
+    const std::string folder = rt::utf8_to_cp850(tb::folder_of(*file));
+    common::AVISOSN(std::vector<std::string>{"Não foi possível gravar todas as tabelas da declaração."_cp,
+                                             "O disco está cheio: não há espaço para gravar na pasta"_cp, folder,
                                              "Os dados continuam no terminal. Salve novamente."_cp});
 }
 
@@ -380,8 +395,8 @@ bool SALVATUDO(int mode) {
     // is touched: a save killed from here on leaves the edit to F4.
     try {
         keep_page_records();
-    } catch (const tb::TableError&) {
-        not_saved("Não foi possível gravar todas as tabelas da declaração."_cp);
+    } catch (const tb::TableError& e) {
+        tables_not_saved(e);
         return false;
     }
     copies_saving(true);
@@ -402,8 +417,8 @@ bool SALVATUDO(int mode) {
             SALVA_PARC(table, mode);
         }
         SALVA_PARC(kHeirsTable, mode);
+        if (!write_records(mode)) return false;   // neither record written
         touched.yet = true;
-        if (!write_records(mode)) return false;
         batch.install();
         // A save that ends the declaration leaves nothing to recover.
         if (mode == 1) copies_closed();
@@ -411,8 +426,8 @@ bool SALVATUDO(int mode) {
     } catch (const TableUnavailable& e) {
         not_saved(*e.what() != '\0' ? std::string(e.what()) : "Não foi possível gravar todas as tabelas da declaração."_cp);
         return false;
-    } catch (const tb::TableError&) {
-        not_saved("Não foi possível gravar todas as tabelas da declaração."_cp);
+    } catch (const tb::TableError& e) {
+        tables_not_saved(e);
         return false;
     }
     common::FECHAJAN(10);

@@ -17,8 +17,8 @@ struct RecoveryState {
     std::string folder;      // the client folder, with its separator
     std::string cpf;         // 11 characters
     bool editing = false;    // loaded to be edited and not yet saved and closed
-    bool saving = false;     // a save had begun: the folder's rows may be partly this edit's
     std::string contents;    // folder_contents() at the last load or save
+    bool saving = false;     // a save had begun: the folder's rows may be partly this edit's
 };
 
 // The state of the terminal's copies; none when no load wrote one.
