@@ -1,10 +1,13 @@
 // The deep version of the kill sweep: the clerk's registration and first
 // save killed at every system call in turn, on a folder of more taxpayers.
 //
-//   kill_sweep [taxpayers] [--writes] [--stride N] [--verbose]
+//   kill_sweep [taxpayers] [--writes] [--stride N] [--at N] [--verbose]
+//   kill_sweep --check FOLDER
 //
-// --writes kills only at writes, renames, removals, syncs and locks (the
-// version the tests run).
+// --writes kills only at the calls that change what is on the disk (the
+// version the tests run); --check reads every order of every table of a
+// program folder (its parent holding prog/) against its records, as the
+// sweep does after each kill.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +17,19 @@
 
 int main(int argc, char** argv) {
     namespace sweep = qv::bench::sweep;
+    if (argc == 3 && std::string(argv[1]) == "--check") {
+        const sweep::Folder folder{argv[2]};
+        int faults = 0;
+        for (const std::string& f : sweep::in_child([&](std::FILE* out) {
+                 sweep::run_program(folder, std::getenv("QV_DATA") ? std::getenv("QV_DATA") : QV_SOURCE_DIR "/data",
+                                    sweep::kLeave);
+                 std::fprintf(out, "%ld tables checked\n", sweep::check_tables(folder, out));
+             })) {
+            std::printf("%s\n", f.c_str());
+            faults += f.find("tables checked") == std::string::npos;
+        }
+        return faults == 0 ? 0 : 1;
+    }
     sweep::Options o;
     o.every_call = true;
     o.taxpayers = 20;

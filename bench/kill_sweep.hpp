@@ -412,9 +412,15 @@ public:
                                  std::to_string(script.keys.size()) + " keys");
             return rep;
         }
-        for (long n = opt_.first; opt_.last == 0 || n <= opt_.last; n += std::max(1L, opt_.stride)) {
+        // A run makes a few calls more or fewer than another (locks kept a
+        // moment longer, files looked at again): the sweep ends once runs
+        // keep ending before their kill point.
+        int ended = 0;
+        for (long n = opt_.first; (opt_.last == 0 || n <= opt_.last) && ended < kRunsPastTheEnd;
+             n += std::max(1L, opt_.stride)) {
             const Traced t = round(script, n);
-            if (!t.killed) break;   // the save had ended before
+            ended = t.killed ? 0 : ended + 1;
+            if (!t.killed) continue;
             ++rep.kills;
             const bool page_left = t.marks.size() > script.page_left;
             const bool saved = t.marks.size() > script.saved;
@@ -431,6 +437,8 @@ public:
     }
 
 private:
+    static constexpr int kRunsPastTheEnd = 5;
+
     // The program folder made by a first start, with taxpayers of its own.
     void seed(const Folder& f, std::FILE* out) {
         if (run_program(f, opt_.data, kLeave) != 0) std::fprintf(out, "the first start failed\n");
