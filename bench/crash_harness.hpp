@@ -8,9 +8,9 @@
 // what it is about to do, and after it that it is done. The parent kills it
 // with SIGKILL after a random delay, opens the table and checks that every
 // record the journal gives as committed is there unchanged (the one in
-// flight may be old or new, never a mix), that every memo belongs to its
-// record, and, when asked, that each order lists the records of a full
-// scan in key order.
+// flight may be old or new, never a mix; an append cut short leaves a
+// record nobody sees), that every memo belongs to its record, and, when
+// asked, that each order lists the records of a full scan in key order.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -253,7 +253,8 @@ private:
                     seen.push_back(old_v);
                     continue;
                 }
-                if (v == 0) {   // a new record not filled in yet
+                if (v == 0) {   // a new record not filled in yet: nobody sees it
+                    if (!t.deleted()) fault("record " + std::to_string(r) + " is a blank row");
                     seen.push_back(0);
                     continue;
                 }
@@ -272,6 +273,7 @@ private:
                 Table& u = open(ws, true);
                 for (std::uint32_t r = static_cast<std::uint32_t>(versions_.size()) + 1; r <= n; ++r) {
                     u.go_to(r);
+                    u.recall();
                     fill(u, static_cast<int>(r), 1);
                     versions_.push_back(1);
                 }

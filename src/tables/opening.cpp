@@ -8,12 +8,14 @@
 #include <thread>
 #include <mutex>
 
+#include "common/globals.hpp"
 #include "common/messages.hpp"
 #include "common/paths.hpp"
 #include "common/windows.hpp"
 #include "runtime/core/cp850.hpp"
 #include "runtime/core/text.hpp"
 #include "runtime/table/file_names.hpp"
+#include "runtime/table/scratch_files.hpp"
 #include "runtime/table/table.hpp"
 #include "runtime/table/table_error.hpp"
 #include "tables/catalogue.hpp"
@@ -290,6 +292,12 @@ bool open_folder_list() {
     return true;
 }
 
+// What writers killed in an earlier run (of any terminal) left beside the
+// tables of a folder goes at a start, from each table nobody holds then.
+void remove_dead_writers_files(std::string_view folder) {
+    if (!rt::ALLTRIM(folder).empty()) tb::remove_dead_leftovers(tb::resolve_path(without_separator(rt::ALLTRIM(folder))));
+}
+
 void upgrade_listed_folders() {
     tb::Table* list = ws().table(50);
     if (!list) return;
@@ -304,6 +312,7 @@ void upgrade_listed_folders() {
                 list->unlock();
             }
         } else {
+            remove_dead_writers_files(folder);
             CORRECAO(0);
             ws().select(50);
         }
@@ -323,6 +332,8 @@ bool startup_pass() {
     upgrade_listed_folders();
     set_client_folder(current);
     const std::string prog = program_folder();
+    remove_dead_writers_files(prog);
+    remove_dead_writers_files(common::Global("LOCTRAB").text());
     // The help texts come with the program: installed when the folder has
     // none (an office's own help table is kept).
     if (!present(prog + "HELPTXT.DBF")) build_reference_table(45, os_name(prog + "HELPTXT.dbf"), reference_data_folder());

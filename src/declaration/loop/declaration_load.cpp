@@ -283,6 +283,8 @@ bool recovery_agreed(const std::string& cpf) {
     std::optional<RecoveryState> state = recovery_state();
     // copies an earlier version of the program left: reopened as ever
     if (!state || state->cpf != cpf || !state->editing) return true;
+    // A save of these copies cut short: what differs in the folder is its own.
+    if (state->saving) return true;
     const std::string now = folder_contents(cpf);
     if (!state->contents.empty() && now == state->contents) return true;
     const std::vector<std::string> lines{

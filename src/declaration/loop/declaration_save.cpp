@@ -19,6 +19,7 @@
 #include "runtime/core/clock.hpp"
 #include "runtime/core/cp850.hpp"
 #include "runtime/core/text.hpp"
+#include "runtime/table/file_names.hpp"
 #include "runtime/table/replace_records.hpp"
 #include "runtime/table/table_error.hpp"
 #include "tables/locks.hpp"
@@ -66,6 +67,20 @@ bool transfer_follows() {
 
 void not_saved(std::string_view what) {
     common::AVISOSN(std::vector<std::string>{std::string(what),
+                                             "Os dados continuam no terminal. Salve novamente."_cp});
+}
+
+// A table that could not be written: on a full disk the clerk is told so,
+// and which folder's disk.
+void tables_not_saved(const tb::TableError& e) {
+    const std::optional<std::string> file = tb::file_without_room(e);
+    if (!file) {
+        not_saved("Não foi possível gravar todas as tabelas da declaração."_cp);
+        return;
+    }
+    const std::string folder = rt::utf8_to_cp850(tb::folder_of(*file));
+    common::AVISOSN(std::vector<std::string>{"Não foi possível gravar todas as tabelas da declaração."_cp,
+                                             "O disco está cheio: não há espaço para gravar na pasta"_cp, folder,
                                              "Os dados continuam no terminal. Salve novamente."_cp});
 }
 
@@ -161,6 +176,22 @@ void register_summaries() {
     set_variable("DFQUOTA", variable("I13_37"));
 }
 
+// The register's and the declaration's records, as the variables hold
+// them, into the terminal's work copies of those tables.
+void keep_records_in_copies() {
+    auto& ws = tables::ws();
+    const rt::Value cpf(rt::PADR(variable_text("CPF"), 11));
+    for (const int table : {kDeclarationTable, kRegisterTable}) {
+        tb::Table* copy = ws.table(work_area(table));
+        if (!copy) continue;
+        if (copy->eof()) copy->go_top();
+        if (copy->eof() && !copy->append_blank()) continue;
+        variables_to_record(work_area(table));
+        copy->put("CPF", cpf);
+        copy->commit();
+    }
+}
+
 // Lets go of the records had for a save that stops before they are
 // written: what was put in them is forgotten, one appended for the save goes
 // again, the register's lock is freed and the declaration table closed.
@@ -235,15 +266,7 @@ bool write_records(int mode) {
     reg.commit();
     record.commit();
     ws.close(kDeclarationTable);
-    for (const int table : {kDeclarationTable, kRegisterTable}) {
-        tb::Table* copy = ws.table(work_area(table));
-        if (!copy) continue;
-        if (copy->eof()) copy->go_top();
-        if (copy->eof()) copy->append_blank();
-        variables_to_record(work_area(table));
-        copy->put("CPF", cpf);
-        copy->commit();
-    }
+    keep_records_in_copies();
     return true;
 }
 
@@ -351,6 +374,14 @@ void SaveBatch::drop() noexcept {
     }
 }
 
+void keep_page_records() {
+    auto& ws = tables::ws();
+    const int previous = ws.selected();
+    keep_records_in_copies();
+    if (rt::ALLTRIM(variable_text("TEMRURAL")) == "S" && ws.table(kRuralSummaryArea)) write_rural_summary();
+    ws.select(previous);
+}
+
 bool SALVATUDO(int mode) {
     set_variable("TAM_CALC", rt::Value(""));
     call_named("VETAMHO");
@@ -360,8 +391,23 @@ bool SALVATUDO(int mode) {
     show_caption(1, mode);
     register_summaries();
     call_named("CALC", {rt::Value(7), rt::Value(0)});
+    // What the pages hold reaches the work copies before any shared table
+    // is touched: a save killed from here on leaves the edit to F4.
+    try {
+        keep_page_records();
+    } catch (const tb::TableError& e) {
+        tables_not_saved(e);
+        return false;
+    }
+    copies_saving(true);
     // Every table is written aside first, then the records, then all are
     // put in place: a failure before that changes nothing.
+    struct FolderTouched {
+        bool yet = false;
+        ~FolderTouched() {
+            if (!yet) copies_saving(false);
+        }
+    } touched;
     SaveBatch batch;
     const int last = rt::ALLTRIM(variable_text("TEMRURAL")) == "S" ? 19 : 14;
     try {
@@ -371,7 +417,8 @@ bool SALVATUDO(int mode) {
             SALVA_PARC(table, mode);
         }
         SALVA_PARC(kHeirsTable, mode);
-        if (!write_records(mode)) return false;
+        if (!write_records(mode)) return false;   // neither record written
+        touched.yet = true;
         batch.install();
         // A save that ends the declaration leaves nothing to recover.
         if (mode == 1) copies_closed();
@@ -379,8 +426,8 @@ bool SALVATUDO(int mode) {
     } catch (const TableUnavailable& e) {
         not_saved(*e.what() != '\0' ? std::string(e.what()) : "Não foi possível gravar todas as tabelas da declaração."_cp);
         return false;
-    } catch (const tb::TableError&) {
-        not_saved("Não foi possível gravar todas as tabelas da declaração."_cp);
+    } catch (const tb::TableError& e) {
+        tables_not_saved(e);
         return false;
     }
     common::FECHAJAN(10);

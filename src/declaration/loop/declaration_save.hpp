@@ -57,6 +57,11 @@ void SALVA_PARC(int table, int mode);
 // In the selected area: seeks `key` and locks the record found, or appends
 // a locked one. False when neither could be had.
 bool PREP_REG(const rt::Value& key);
+// What the pages hold in variables (the register's and the declaration's
+// records, the rural summary) into the terminal's work copies: written
+// whenever a page is left and when a save begins, so that a terminal
+// killed at any moment leaves to F4 everything up to the last page left.
+void keep_page_records();
 // INDGAS and SALDO kept inside their field widths.
 void VE_LIM_NEG();
 

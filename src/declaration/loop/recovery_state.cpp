@@ -35,7 +35,8 @@ std::optional<Written>& last_written() {
 }
 
 bool same(const RecoveryState& a, const RecoveryState& b) {
-    return a.folder == b.folder && a.cpf == b.cpf && a.editing == b.editing && a.contents == b.contents;
+    return a.folder == b.folder && a.cpf == b.cpf && a.editing == b.editing && a.saving == b.saving &&
+           a.contents == b.contents;
 }
 
 void hash_bytes(std::uint64_t& h, std::string_view bytes) {
@@ -96,7 +97,10 @@ std::optional<RecoveryState> recovery_state() {
     std::string editing;
     if (!std::getline(in, s.folder) || !std::getline(in, s.cpf) || !std::getline(in, editing)) return std::nullopt;
     std::getline(in, s.contents);
+    std::string saving;
+    std::getline(in, saving);
     s.editing = editing == "S";
+    s.saving = saving == "S";
     return s;
 }
 
@@ -107,7 +111,8 @@ void keep_recovery_state(const RecoveryState& state) {
     const std::string beside = file + ".new";
     {
         std::ofstream out(beside, std::ios::binary | std::ios::trunc);
-        out << state.folder << '\n' << state.cpf << '\n' << (state.editing ? "S" : "N") << '\n' << state.contents << '\n';
+        out << state.folder << '\n' << state.cpf << '\n' << (state.editing ? "S" : "N") << '\n' << state.contents << '\n'
+            << (state.saving ? "S" : "N") << '\n';
         if (!out.flush()) {
             std::remove(beside.c_str());
             last_written().reset();
@@ -135,10 +140,17 @@ void copies_editing(const std::string& cpf, FolderRows* rows) {
     keep_recovery_state(s);
 }
 
+void copies_saving(bool begun) {
+    std::optional<RecoveryState> s = recovery_state();
+    if (!s || !s->editing || s->saving == begun) return;
+    s->saving = begun;
+    keep_recovery_state(*s);
+}
+
 void copies_closed() {
     std::optional<RecoveryState> s = recovery_state();
     if (!s || !s->editing) return;
-    s->editing = false;
+    s->editing = s->saving = false;
     keep_recovery_state(*s);
 }
 

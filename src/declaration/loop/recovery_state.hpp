@@ -18,6 +18,7 @@ struct RecoveryState {
     std::string cpf;         // 11 characters
     bool editing = false;    // loaded to be edited and not yet saved and closed
     std::string contents;    // folder_contents() at the last load or save
+    bool saving = false;     // a save had begun: the folder's rows may be partly this edit's
 };
 
 // The state of the terminal's copies; none when no load wrote one.
@@ -50,6 +51,10 @@ private:
 // The copies hold `cpf` for an edit, as the current client folder holds it
 // now (or as `rows` gathered it while the copies were filled).
 void copies_editing(const std::string& cpf, FolderRows* rows = nullptr);
+// A save of the edit begins (or stopped before it wrote anything): until
+// it ends, the folder's rows of the taxpayer may be partly the save's, and
+// F4 completes them without asking.
+void copies_saving(bool begun);
 // The edit was saved and closed: nothing is left to recover.
 void copies_closed();
 

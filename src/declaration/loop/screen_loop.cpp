@@ -13,6 +13,7 @@
 #include "declaration/entry/mtela1_frames.hpp"
 #include "declaration/entry/frame_painter.hpp"
 #include "declaration/entry/gtela.hpp"
+#include "declaration/loop/declaration_save.hpp"
 #include "declaration/loop/key_bindings.hpp"
 #include "declaration/loop/page_globals.hpp"
 #include "declaration/loop/page_moves.hpp"
@@ -23,6 +24,7 @@
 #include "runtime/core/text.hpp"
 #include "runtime/screen/keys.hpp"
 #include "runtime/screen/screen.hpp"
+#include "runtime/table/table_error.hpp"
 #include "runtime/ui/alert.hpp"
 #include "runtime/ui/read.hpp"
 #include "runtime/core/functions.hpp"
@@ -84,6 +86,16 @@ void bind_page_keys(KeyBindings& keys) {
     keys.bind(key::SHIFT_TAB, MUDATAB);
 }
 
+// What was typed on the page reaches the work copies, for F4 after a
+// crash. A copy that cannot be written (a full disk) loses nothing yet:
+// the variables still hold it, and the save says why it cannot go on.
+void leave_page() {
+    try {
+        keep_page_records();
+    } catch (const rt::table::TableError&) {
+    }
+}
+
 }  // namespace
 
 bool in_screen_loop() { return g_in_loop; }
@@ -133,6 +145,7 @@ void GIRO() {
         rt::SETCURSOR(1);
         GTELA(page);
         common::FECHAJAN(kPageWindow);
+        leave_page();
         if (vars::OPCIR_1.integer() % 10 == 1) vars::OPCIR_1.set(rt::Value(vars::TELA.integer(page) * 10 + 1));
         if (autosave_due()) SAL_DEC();
         // The end question answered from the index closes the declaration.

@@ -108,13 +108,15 @@ public:
     virtual std::optional<KeyPos> seek(int tag, std::string_view key) = 0;
     virtual std::uint64_t key_count(int tag) = 0;
     // Every entry of a tag read once (the leaves are not kept in the cache):
-    // how many there are and the lowest and highest record numbers.
+    // how many there are and the lowest and highest record numbers; when
+    // `listed` is given, entry r - 1 of it is set for each record r listed
+    // that it has room for.
     struct EntrySummary {
         std::uint64_t count = 0;
         std::uint32_t lowest = 0;
         std::uint32_t highest = 0;
     };
-    virtual EntrySummary summarize(int tag) = 0;
+    virtual EntrySummary summarize(int tag, std::vector<bool>* listed = nullptr) = 0;
     // An update of the file was under way when the last writer stopped (it
     // died or a write failed): the mark stays in the header until the file
     // is rebuilt, and the trees are not to be trusted.

@@ -328,7 +328,7 @@ public:
     std::optional<KeyPos> prev(int tag, const KeyPos& from) override;
     std::optional<KeyPos> seek(int tag, std::string_view key) override;
     std::uint64_t key_count(int tag) override;
-    EntrySummary summarize(int tag) override;
+    EntrySummary summarize(int tag, std::vector<bool>* listed = nullptr) override;
     bool interrupted() override;
     void mark_damaged() override;
     void begin_update() override;

@@ -185,7 +185,7 @@ std::uint64_t CdxIndex::key_count(int tag) {
 
 // Down the first children to the first leaf, then along the leaf chain;
 // the leaves are decoded into one scratch page, not kept.
-CdxFile::EntrySummary CdxIndex::summarize(int tag) {
+CdxFile::EntrySummary CdxIndex::summarize(int tag, std::vector<bool>* listed) {
     begin_call();
     const Tree& t = tree(tag);
     std::uint32_t off = t.root;
@@ -221,6 +221,7 @@ CdxFile::EntrySummary CdxIndex::summarize(int tag) {
         for (std::uint32_t r : n->recs) {
             sum.lowest = std::min(sum.lowest, r);
             sum.highest = std::max(sum.highest, r);
+            if (listed && r >= 1 && r <= listed->size()) (*listed)[r - 1] = true;
         }
         off = n->right;
     }

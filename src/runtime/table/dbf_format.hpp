@@ -33,6 +33,7 @@ inline constexpr unsigned char kVersionPlain = 0x03;
 inline constexpr unsigned char kVersionFpt = 0xF5;
 inline constexpr unsigned char kVersionDbt = 0x83;
 inline constexpr char kEndOfFile = 0x1A;
+inline constexpr char kDeletedFlag = '*';
 inline constexpr int kMaxCharWidth = 512;
 
 struct DbfHeader {

@@ -12,7 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include <fcntl.h>
+
+#include "runtime/table/file_lock.hpp"
 #include "runtime/table/file_names.hpp"
+#include "runtime/table/replace_set.hpp"
+#include "runtime/table/share_signal.hpp"
+#include "runtime/table/table_error.hpp"
 
 namespace qv::rt::table {
 
@@ -114,6 +120,15 @@ Look look_at(const std::string& dir) {
     return look;
 }
 
+// The entry of `dir` named `name` in whatever case; empty when none.
+std::string entry_named(const std::string& dir, std::string_view name) {
+    std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), ::closedir);
+    if (!d) return {};
+    while (dirent* e = ::readdir(d.get()))
+        if (equal_ignoring_case(e->d_name, name)) return e->d_name;
+    return {};
+}
+
 }  // namespace
 
 int remove_dead_scratch(const std::string& table_path) {
@@ -148,6 +163,52 @@ int remove_dead_scratch(const std::string& table_path) {
     }
     // The removals changed the folder: the next open looks again.
     if (removed > 0) it->second.mtime = {};
+    return removed;
+}
+
+void hold_aside(int fd) { lock_range(fd, kAsideHeldByte, 1, true, false); }
+
+int remove_dead_leftovers(const std::string& folder) {
+    const std::string dir = folder.empty() ? std::string(".") : folder;
+    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    // Upper-cased stem: the leftovers, and a list of renames to finish.
+    std::map<std::string, std::vector<std::string>> files_of;
+    auto group = [&files_of](std::string stem) -> std::vector<std::string>& {
+        for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return files_of[stem];
+    };
+    std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), ::closedir);
+    while (dirent* e = d ? ::readdir(d.get()) : nullptr) {
+        const std::string_view name = e->d_name;
+        if (ScratchName n = scratch_name(name); !n.stem.empty()) group(n.stem).push_back(e->d_name);
+        else if (name.size() > 4 && equal_ignoring_case(name.substr(name.size() - 4), ".rp~"))
+            group(std::string(name.substr(0, name.size() - 4)));
+    }
+    d.reset();
+    int removed = 0;
+    for (const auto& [stem, files] : files_of) {
+        const std::string table = entry_named(dir, stem + ".DBF");
+        if (table.empty()) {
+            // Written aside for a table that was never made: its writer
+            // holds the file as long as it lives.
+            for (const std::string& f : files) {
+                const std::string path = prefix + f;
+                FileHandle fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+                if (fd && lock_range(fd.get(), kAsideHeldByte, 1, true, false) && ::unlink(path.c_str()) == 0)
+                    ++removed;
+            }
+            continue;
+        }
+        const std::string path = prefix + table;
+        FileHandle fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+        if (!fd || !take_share_signal(fd.get(), true)) continue;   // in use
+        try {
+            finish_replacing(path);
+        } catch (const TableError&) {
+            continue;   // the next opening tries again and says why
+        }
+        removed += remove_dead_scratch(path);
+    }
     return removed;
 }
 

@@ -66,17 +66,18 @@ bool link_into_place(const std::string& temp, const std::string& path) {
 
 // Writes `bytes` under a name of this process and gives the file the name
 // `path` only when nobody has it: false when the name is taken.
+// The file aside is marked held by its writer until it has its name (see
+// scratch_files.hpp): a program starting meanwhile leaves it be.
 static bool place_new_file(const std::string& path, const std::string& bytes) {
     const std::string temp = folder_of(path) + stem_of(path) + "." + std::to_string(::getpid()) + ".cr~";
-    {
-        FileHandle fd(::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-        if (!fd) fail(path, std::string("cannot create: ") + std::strerror(errno));
-        try {
-            write_at(fd.get(), bytes.data(), bytes.size(), 0, temp);
-        } catch (...) {
-            ::unlink(temp.c_str());
-            throw;
-        }
+    FileHandle fd(::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!fd) fail(path, std::string("cannot create: ") + std::strerror(errno));
+    hold_aside(fd.get());
+    try {
+        write_at(fd.get(), bytes.data(), bytes.size(), 0, temp);
+    } catch (...) {
+        ::unlink(temp.c_str());
+        throw;
     }
     return link_into_place(temp, path);
 }
@@ -103,15 +104,14 @@ static bool create_new_table(const std::string& path, const std::string& bytes, 
         } else if (::access(memo_path.c_str(), F_OK) != 0) {
             const std::string memo_temp =
                 folder_of(memo_path) + stem_of(memo_path) + "." + std::to_string(::getpid()) + ".pm~";
-            {
-                FileHandle memo_fd(::open(memo_temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-                if (!memo_fd) fail(memo_path, std::string("cannot create: ") + std::strerror(errno));
-                try {
-                    MemoFile::create(memo_fd.get(), memo_temp, kind);
-                } catch (...) {
-                    ::unlink(memo_temp.c_str());
-                    throw;
-                }
+            FileHandle memo_fd(::open(memo_temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+            if (!memo_fd) fail(memo_path, std::string("cannot create: ") + std::strerror(errno));
+            hold_aside(memo_fd.get());
+            try {
+                MemoFile::create(memo_fd.get(), memo_temp, kind);
+            } catch (...) {
+                ::unlink(memo_temp.c_str());
+                throw;
             }
             link_into_place(memo_temp, memo_path);
         }
@@ -560,7 +560,11 @@ bool Table::append_blank() {
         } else if (carry) {
             write_records(record_offset(recno_), buf_, buf_.size());
         }
-        bytes.append(header_.record_len, ' ');
+        // The new record goes out marked deleted: it becomes a row when it
+        // is first written, so that a writer killed before leaves nothing
+        // anyone sees (and nothing its index lacks that a seek could find).
+        bytes += kDeletedFlag;
+        bytes.append(header_.record_len - 1, ' ');
         bytes += kEndOfFile;
         // The record (and the end mark) first, then the count: a crash in
         // between leaves a table that simply does not show the new record.

@@ -181,8 +181,9 @@ private:
     // Index files written beside the old ones and renamed over them
     // (table_bag_files.cpp).
     enum class BagStep { InStep, Unknown, OutOfStep };
-    BagStep bag_step(Bag& bag);
-    bool records_locked_elsewhere(const Bag& bag) const;
+    class AppendsHeldOff;
+    BagStep bag_step(Bag& bag, bool quiet);
+    bool keyless_records_held(Bag& bag, const std::vector<int>& tags) const;
     static bool read_marks(Bag& bag, char* out);
     void known_in_step(Bag& bag);
     void repair_bag_if_needed(Bag& bag);

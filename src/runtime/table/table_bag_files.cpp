@@ -12,8 +12,10 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <chrono>
 #include <map>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "runtime/table/file_names.hpp"
@@ -84,28 +86,19 @@ std::string Table::aside_name(const std::string& path, const char* ext) const {
 // table a key may be missing for a while only: a record being appended
 // gets its keys when it is first written, and its writer holds it locked
 // (or the whole table) until then. So the keys are counted against the
-// records only while no one appends (the append lock is free), and keys
-// found missing are taken for damage only while nobody holds a record.
-Table::BagStep Table::bag_step(Bag& bag) {
+// records only while no one appends (`quiet`: the append lock is held
+// here), and a record found without its keys is taken for damage unless
+// another user holds it.
+Table::BagStep Table::bag_step(Bag& bag, bool quiet) {
     try {
         if (bag.cdx->interrupted()) return BagStep::OutOfStep;
         refresh_header();
-        bool quiet = exclusive_;
-        if (!quiet) quiet = lock_range(fd_.get(), kHeaderLockByte, 1, true, false);
-        struct Release {
-            Table& t;
-            bool held;
-            ~Release() {
-                if (held) unlock_range(t.fd_.get(), kHeaderLockByte, 1);
-            }
-        } release{*this, quiet && !exclusive_};
-        if (quiet) refresh_header();
         const auto stamp = quiet ? step_stamp(bag.cdx->fd(), fd_.get(), reccount_) : std::nullopt;
         if (stamp) {
             const auto known = found_in_step().find(stamp->first);
             if (known != found_in_step().end() && known->second == stamp->second) return BagStep::InStep;
         }
-        bool missing = false;
+        std::vector<int> short_tags;
         for (std::size_t i = 0; i < bag.tags.size(); ++i) {
             const TagInfo& info = bag.tags[i].info;
             if (!bag.tags[i].unusable.empty()) continue;
@@ -113,10 +106,10 @@ Table::BagStep Table::bag_step(Bag& bag) {
             if (sum.count > 0 && (sum.lowest == 0 || sum.highest > reccount_)) return BagStep::OutOfStep;
             if (!info.for_expr.empty() || info.unique) continue;
             if (sum.count > reccount_) return BagStep::OutOfStep;
-            missing = missing || sum.count < reccount_;
+            if (sum.count < reccount_) short_tags.push_back(static_cast<int>(i));
         }
         if (!quiet) return BagStep::Unknown;
-        if (missing) return records_locked_elsewhere(bag) ? BagStep::Unknown : BagStep::OutOfStep;
+        if (!short_tags.empty()) return keyless_records_held(bag, short_tags) ? BagStep::Unknown : BagStep::OutOfStep;
         if (stamp) found_in_step()[stamp->first] = stamp->second;
         return BagStep::InStep;
     } catch (const CdxError&) {
@@ -124,13 +117,26 @@ Table::BagStep Table::bag_step(Bag& bag) {
     }
 }
 
-// Another user (or another work area) holds a record of the table, or the
-// whole table: a record of theirs may be waiting for its keys.
-bool Table::records_locked_elsewhere(const Bag& bag) const {
-    if (exclusive_ || reccount_ == 0) return false;
-    if (bag.structural || cdx_lock_scheme_) return range_locked_elsewhere(fd_.get(), kCdxRecordBase - reccount_, reccount_);
-    return range_locked_elsewhere(fd_.get(), kPlainRecordBase + header_.header_len,
-                                  std::int64_t(reccount_) * header_.record_len);
+// Every record that one of `tags` lacks is held by another user (or
+// another work area), each of them, or the whole table is: records being
+// appended, waiting for their keys. A record nobody holds lost its keys
+// with a writer that is gone.
+bool Table::keyless_records_held(Bag& bag, const std::vector<int>& tags) const {
+    if (exclusive_) return false;
+    std::vector<bool> listed;
+    for (const int tag : tags) {
+        listed.assign(reccount_, false);
+        bag.cdx->summarize(tag, &listed);
+        for (std::uint32_t r = 1; r <= reccount_; ++r) {
+            if (listed[r - 1]) continue;
+            // either lock scheme: a writer of the record may use either
+            const std::int64_t plain = kPlainRecordBase + header_.header_len + std::int64_t(r - 1) * header_.record_len;
+            if (!range_locked_elsewhere(fd_.get(), kCdxRecordBase - r, 1) &&
+                !range_locked_elsewhere(fd_.get(), plain, 1))
+                return false;
+        }
+    }
+    return true;
 }
 
 bool Table::read_marks(Bag& bag, char* out) {
@@ -172,11 +178,41 @@ void Table::remember_bags_in_step() noexcept {
     }
 }
 
+// The append lock, for checking a bag between two appends: the appenders
+// hold it only while they append (then they take the bag's lock), so it is
+// waited for a moment, before the bag's lock is taken.
+class Table::AppendsHeldOff {
+public:
+    AppendsHeldOff(Table& t, const Bag& bag)
+        : t_(t), byte_(bag.structural || t.cdx_lock_scheme_ ? kHeaderLockByte : kPlainRecordBase) {
+        if (t.exclusive_) {
+            held_ = true;
+            return;
+        }
+        for (int tries = 0; tries < kTries && !held_; ++tries) {
+            held_ = t.lock_now(byte_, 1);
+            if (!held_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        taken_ = held_;
+    }
+    ~AppendsHeldOff() {
+        if (taken_) unlock_range(t_.fd_.get(), byte_, 1);
+    }
+    bool held() const { return held_; }
+
+private:
+    static constexpr int kTries = 500;
+    Table& t_;
+    std::int64_t byte_;
+    bool held_ = false, taken_ = false;
+};
+
 void Table::repair_bag_if_needed(Bag& bag) {
     if (read_only_) return;
     {
+        AppendsHeldOff appends(*this, bag);
         BagLock lock(*this, bag, true);
-        const BagStep step = bag_step(bag);
+        const BagStep step = bag_step(bag, appends.held());
         if (step == BagStep::Unknown) return;
         if (step == BagStep::InStep) {
             known_in_step(bag);

@@ -2,6 +2,8 @@
 // The one exception of the table engine: a file that cannot be read as a
 // table (truncated, corrupt, not understood), an operation the open mode does
 // not allow, or a field that does not exist. what() names the file.
+#include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -31,6 +33,11 @@ struct TableDamaged : TableError {
 private:
     std::string file_;
 };
+
+// A failure of the engine for want of room: a full disk, a quota, a limit
+// on the size of files (its messages carry the system's own words). The
+// file named is the one that could not be written.
+std::optional<std::string> file_without_room(const std::exception& e);
 
 // "<file>: <what>"
 [[noreturn]] inline void fail(const std::string& file, const std::string& what) {

@@ -180,35 +180,31 @@ TEST_F(IndexRepair, ARecordBeingAppendedElsewhereIsNotTakenForAMissingKey) {
     EXPECT_EQ(order.back(), 1u);
 }
 
-// A key lost by a writer that died (nobody holds a record any more) is
-// found at the next opening, shared as it may be; while another user holds
-// a record it is left for a later opening.
-TEST_F(IndexRepair, AKeyLostByADeadWriterIsRebuiltOnceNoRecordIsHeld) {
+// A key lost by a writer that died is found at the next opening, shared as
+// it may be, whatever records other users hold; a key missing for a record
+// another user holds is that user's to write.
+TEST_F(IndexRepair, AKeyLostByADeadWriterIsRebuiltAtTheNextOpeningUnlessItsRecordIsHeld) {
     make(40);
-    {
-        auto f = CdxFile::open(cdx());
-        f->remove(f->tag_number("COD"), "100010", 30);
-    }
-    notices.clear();
     Table& holder = ws.use(dir.file("REP"), {});
-    EXPECT_EQ(notices.size(), 1u) << "nobody held a record";
-    holder.go_to(5);
-    ASSERT_TRUE(holder.rlock());
-    {
-        auto f = CdxFile::open(cdx());
-        f->remove(f->tag_number("COD"), "100010", 30);
+    for (const std::uint32_t held : {5u, 30u}) {
+        SCOPED_TRACE(held);
+        holder.go_to(held);
+        ASSERT_TRUE(holder.rlock());
+        {
+            auto f = CdxFile::open(cdx());
+            f->remove(f->tag_number("COD"), "100010", 30);
+        }
+        notices.clear();
+        {
+            Workspace other;
+            other.use(dir.file("REP"), {});
+            other.close_all();
+        }
+        EXPECT_EQ(notices.size(), held == 30u ? 0u : 1u);
+        holder.unlock();
     }
-    notices.clear();
-    {
-        Workspace other;
-        other.use(dir.file("REP"), {});
-        other.close_all();
-    }
-    EXPECT_TRUE(notices.empty()) << "a record was held";
-    holder.unlock();
     ws.close();
     Table& t = ws.use(dir.file("REP"), {});
-    EXPECT_EQ(notices.size(), 1u);
     expect_code_order(t, 40);
 }
 

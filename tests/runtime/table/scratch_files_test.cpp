@@ -1,12 +1,14 @@
 // What rewrites killed half way leave beside a table goes at the next
 // opening that holds the table alone; a rewrite that runs out of room
 // leaves nothing; names in the program's characters reach accented folders.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 
 #include "runtime/core/cp850.hpp"
 #include "runtime/table/file_names.hpp"
 #include "runtime/table/replace_records.hpp"
+#include "runtime/table/scratch_files.hpp"
 #include "runtime/table/table.hpp"
 #include "runtime/table/table_error.hpp"
 #include "table_test_util.hpp"
@@ -75,6 +77,30 @@ TEST_F(ScratchFiles, LeftoversOfDeadWritersGoWhenTheTableIsNextHeldAlone) {
     ws.use(dir.file("IMP0212"), exclusive());
     ws.close();
     for (const Case& c : cases) EXPECT_EQ(fs::exists(dir.file(c.name)), !c.leftover) << c.name;
+}
+
+// A program starting removes what writers that are gone left, table by
+// table, where nobody holds the table; a table in use and a file a live
+// writer is making keep theirs.
+TEST_F(ScratchFiles, AStartRemovesTheLeftoversOfWritersThatAreGone) {
+    create_table(dir.file("IMP0312.dbf"), {{"CPF", 'C', 11, 0}});
+    struct Case {
+        const char* name;
+        bool goes;
+    };
+    const Case cases[] = {
+        {"IMP0212_4242.rw~", true}, {"IMP0212_4242.cdx", true}, {"IMP0212.4242.pk~", true},
+        {"NOVA.4242.cr~", true},                                 // a creation its writer left
+        {"IMP0312_4242.rw~", false},                             // the table is in use
+        {"VIVA.4243.cr~", false},                                // its writer holds it
+        {"IMP0212_2011.dbf", false}, {"IMP0212.cdx", false},
+    };
+    for (const Case& c : cases) write_file(dir.file(c.name), "x");
+    ws.use_in(3, dir.file("IMP0312"), {});
+    FileHandle live(::open(dir.file("VIVA.4243.cr~").c_str(), O_RDWR));
+    hold_aside(live.get());
+    EXPECT_EQ(remove_dead_leftovers(dir.path()), 4);
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(dir.file(c.name)), !c.goes) << c.name;
 }
 
 TEST_F(ScratchFiles, ARewriteOfAProcessThatDiedIsRemovedAndTheTableKept) {

@@ -158,6 +158,60 @@ TEST_F(DeclarationProcesses, ASaveKilledAtAnyMomentLeavesTheRowsBeforeOrAfter) {
     }
 }
 
+// What was typed on the single-record pages (the name on the
+// identification page, an amount on page 3) comes back with F4 when the
+// terminal died after the page was left, or while its save waited for a
+// table another terminal held, and the save of what F4 brought stores it.
+TEST_F(DeclarationProcesses, F4BringsBackWhatThePagesHeldWhenTheTerminalDied) {
+    seed();
+    enum class Death { AfterLeavingThePage, WhileTheSaveWaits };
+    for (const Death death : {Death::AfterLeavingThePage, Death::WhileTheSaveWaits}) {
+        const std::string name = death == Death::AfterLeavingThePage ? "Nome da Pagina" : "Nome da Gravacao";
+        const double amount = death == Death::AfterLeavingThePage ? 123.45 : 678.9;
+        SCOPED_TRACE(name);
+        int loaded[2], held[2];
+        ASSERT_EQ(::pipe(loaded), 0);
+        ASSERT_EQ(::pipe(held), 0);
+        const pid_t child = start("00", [&] {
+            choose(kCpfA);
+            rt::DeclarationScope scope;
+            if (!INIC_VAR(1, 1)) ::_exit(2);
+            rt::variables().set("NOMECONTR", rt::Value(name));
+            rt::variables().set("I3_01", rt::Value(amount));
+            if (death == Death::AfterLeavingThePage) {
+                keep_page_records();
+                ::_exit(0);
+            }
+            char c = 0;
+            if (::write(loaded[1], "L", 1) != 1 || ::read(held[0], &c, 1) != 1) ::_exit(4);
+            set_exclusive_wait([](std::string_view) { ::_exit(0); });
+            SALVATUDO(1);
+            ::_exit(3);
+        });
+        auto income = std::make_unique<tb::Workspace>();   // held here once loaded: the save waits for it
+        if (death == Death::WhileTheSaveWaits) {
+            char c = 0;
+            ASSERT_EQ(::read(loaded[0], &c, 1), 1);
+            income->use_in(1, client + "IMP0212.dbf", {"", true, false, true});
+            ASSERT_EQ(::write(held[1], "H", 1), 1);
+        }
+        EXPECT_EQ(finish(child), 0);
+        income.reset();
+        for (const int fd : {loaded[0], loaded[1], held[0], held[1]}) ::close(fd);
+        rt::DeclarationScope scope;
+        ASSERT_TRUE(tables::ABERTURA(9));
+        ASSERT_TRUE(DIRETO());
+        ASSERT_TRUE(INIC_VAR(1, 1));
+        EXPECT_EQ(rt::TRIM(rt::variables().get("NOMECONTR").as_string()), name);
+        EXPECT_EQ(rt::variables().get("I3_01").as_number(), amount);
+        ASSERT_TRUE(SALVATUDO(1));
+        EXPECT_EQ(rows(9, kCpfA, {"NOMECONTR"}), (Rows{name + "|"}));
+        EXPECT_EQ(rows(1, kCpfA, {"I3_01"}).size(), 1u);
+        rt::variables().set("LRECUPERA", rt::Value(false));
+        tables::ws().close_all();
+    }
+}
+
 TEST_F(DeclarationProcesses, ARegisterRecordHeldElsewhereStopsTheSaveAndKeepsTheWork) {
     seed();
     const Rows income_before = rows(2, kCpfA, kIncomeFields);

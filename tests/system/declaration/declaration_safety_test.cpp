@@ -176,6 +176,8 @@ TEST_F(DeclarationSafety, ASaveOnAFullFileSystemChangesNothingAndKeepsTheDeclara
         EXPECT_FALSE(saved_ok);
     }
     EXPECT_TRUE(showed("Os dados continuam no terminal. Salve novamente.")) << term->all_snapshots();
+    EXPECT_TRUE(showed("O disco está cheio: não há espaço para gravar na pasta")) << term->all_snapshots();
+    EXPECT_TRUE(showed(client)) << "the folder whose disk is full";
     EXPECT_EQ(rows(9, kCpfA, {"NOMECONTR"}), (Rows{"Contribuinte " + kCpfA + "|"})) << "the register as it was";
     EXPECT_EQ(rows(2, kCpfA, kIncomeFields), income_before) << "the income as it was";
     for (const auto& e : fs::directory_iterator(client))
