@@ -166,7 +166,17 @@ int remove_dead_scratch(const std::string& table_path) {
     return removed;
 }
 
-void hold_aside(int fd) { lock_range(fd, kAsideHeldByte, 1, true, false); }
+FileHandle open_held_aside(const std::string& temp) {
+    for (;;) {
+        FileHandle fd(::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+        if (!fd) return fd;
+        // A starting program holds the byte only for as long as it takes
+        // to remove the file: waiting for it is short.
+        if (!lock_range(fd.get(), kAsideHeldByte, 1, true, true)) return fd;
+        struct stat st {};
+        if (::fstat(fd.get(), &st) != 0 || st.st_nlink > 0) return fd;
+    }
+}
 
 int remove_dead_leftovers(const std::string& folder) {
     const std::string dir = folder.empty() ? std::string(".") : folder;

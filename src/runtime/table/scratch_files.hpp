@@ -11,13 +11,19 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/table/file_lock.hpp"
+
 namespace qv::rt::table {
 
 // A file written aside for a table that does not exist yet carries this
 // lock of its writer until it takes the table's name: a byte no other lock
 // touches, so that the new table is not found in use once it has its name.
 inline constexpr std::int64_t kAsideHeldByte = 0x80000000;
-void hold_aside(int fd);
+// Makes `temp` anew and holds it. A program starting may find the file
+// between its making and its hold, take it for a dead writer's and remove
+// it: then it is made again, so that the file returned still has its name.
+// An invalid handle when the file cannot be made (errno says why).
+FileHandle open_held_aside(const std::string& temp);
 
 // Removes the leftovers of the table at `table_path` (the file system's
 // name). Only for a table held exclusively, after any list of renames left

@@ -70,9 +70,8 @@ bool link_into_place(const std::string& temp, const std::string& path) {
 // scratch_files.hpp): a program starting meanwhile leaves it be.
 static bool place_new_file(const std::string& path, const std::string& bytes) {
     const std::string temp = folder_of(path) + stem_of(path) + "." + std::to_string(::getpid()) + ".cr~";
-    FileHandle fd(::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    FileHandle fd = open_held_aside(temp);
     if (!fd) fail(path, std::string("cannot create: ") + std::strerror(errno));
-    hold_aside(fd.get());
     try {
         write_at(fd.get(), bytes.data(), bytes.size(), 0, temp);
     } catch (...) {
@@ -104,9 +103,8 @@ static bool create_new_table(const std::string& path, const std::string& bytes, 
         } else if (::access(memo_path.c_str(), F_OK) != 0) {
             const std::string memo_temp =
                 folder_of(memo_path) + stem_of(memo_path) + "." + std::to_string(::getpid()) + ".pm~";
-            FileHandle memo_fd(::open(memo_temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+            FileHandle memo_fd = open_held_aside(memo_temp);
             if (!memo_fd) fail(memo_path, std::string("cannot create: ") + std::strerror(errno));
-            hold_aside(memo_fd.get());
             try {
                 MemoFile::create(memo_fd.get(), memo_temp, kind);
             } catch (...) {

@@ -4,6 +4,10 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
 
 #include "runtime/core/cp850.hpp"
 #include "runtime/table/file_names.hpp"
@@ -97,10 +101,28 @@ TEST_F(ScratchFiles, AStartRemovesTheLeftoversOfWritersThatAreGone) {
     };
     for (const Case& c : cases) write_file(dir.file(c.name), "x");
     ws.use_in(3, dir.file("IMP0312"), {});
-    FileHandle live(::open(dir.file("VIVA.4243.cr~").c_str(), O_RDWR));
-    hold_aside(live.get());
+    FileHandle live = open_held_aside(dir.file("VIVA.4243.cr~"));
     EXPECT_EQ(remove_dead_leftovers(dir.path()), 4);
     for (const Case& c : cases) EXPECT_EQ(fs::exists(dir.file(c.name)), !c.goes) << c.name;
+}
+
+// A start that removes the file a writer has just made, before the writer
+// holds it, does not leave the writer on a file without a name.
+TEST_F(ScratchFiles, AFileMadeAsideAndRemovedBeforeItIsHeldIsMadeAgain) {
+    const std::string path = dir.file("NOVA.4244.cr~");
+    write_file(path, "x");
+    FileHandle starting(::open(path.c_str(), O_RDWR));
+    ASSERT_TRUE(lock_range(starting.get(), kAsideHeldByte, 1, true, false));
+    std::thread writer([&] {
+        FileHandle fd = open_held_aside(path);
+        struct stat st {};
+        EXPECT_TRUE(fd && ::fstat(fd.get(), &st) == 0 && st.st_nlink == 1);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::unlink(path.c_str());
+    starting = FileHandle();
+    writer.join();
+    EXPECT_TRUE(fs::exists(path));
 }
 
 TEST_F(ScratchFiles, ARewriteOfAProcessThatDiedIsRemovedAndTheTableKept) {
