@@ -59,6 +59,7 @@ void carry_register(SourceTables& src, const std::string& cpf, int source) {
         reg.put("USAPADRAO", Value("N"));
     }
     reg.put("NOVO", Value("S"));
+    new_declaration_answers(reg);
     reg.commit();
 }
 

@@ -60,6 +60,7 @@ void identification(const Conversion& c, tb::Table& r) {
     put("AGENCIA", Value(l.raw(406, 410)));
     put("CONTACO", Value(l.raw(412, 426)));
     put("TEMRURAL", Value("N"));
+    new_declaration_answers(r);
 }
 
 }  // namespace

@@ -71,6 +71,10 @@ void for_each_row(int code, std::string_view cpf, const std::function<void(tb::T
     t.commit();
 }
 
+void new_declaration_answers(tb::Table& reg) {
+    if (rt::ALLTRIM(reg.get("SO_SIMPLES").as_string()).empty()) reg.put("SO_SIMPLES", rt::Value("S"));
+}
+
 RowReuse::RowReuse(int code, std::string_view cpf) : code_(code), cpf_(cpf), rows_(rows_of(table(code), cpf)) {}
 
 tb::Table& RowReuse::next() {

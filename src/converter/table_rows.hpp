@@ -21,6 +21,10 @@ void delete_rows(int code, std::string_view cpf, const std::function<bool(tb::Ta
 tb::Table& new_row(int code, std::string_view cpf);
 // Runs `fn` on each of the CPF's rows.
 void for_each_row(int code, std::string_view cpf, const std::function<void(tb::Table&)>& fn);
+// A register row that no one has answered yet gets the answers of a
+// declaration begun in the main program (the balance's simplified-model
+// expenses are its standard discount).
+void new_declaration_answers(tb::Table& reg);
 
 // The CPF's rows of a table taken again in order: each next() gives the
 // next existing row, or a new one when they run out; finish() deletes

@@ -197,8 +197,22 @@ std::vector<Field> participation_fields() {
     };
 }
 
+// The property's address: only real estate has it, and no other form shows
+// its fields (not even the CEP's dash).
+std::vector<Field> property_address_fields() {
+    return {
+        {8, 8, "RUAIMO", "", street_type_check, always},
+        {8, 33, "ENDEIMO", "@s23", always, always},
+        {8, 66, "NUMIMO", "", always, always},
+        {9, 10, "COMPIMO", "@s20", always, always},
+        {9, 40, "BAIRIMO", "", always, always},
+        {9, 67, "CEPIMO", "@R 99999-999", always, always},
+        {10, 6, "UFIMO", "@!", [] { return state_check("UFIMO"); }, always},
+        {10, 21, "MUNICIMO", "@S28", town_check, always},
+    };
+}
+
 std::vector<Field> asset_fields(int kind) {
-    const auto real_estate = [kind] { return kind == RealEstate; };
     std::vector<Field> f = {
         {3, 31, "NRO_ITEM", "@Z 999", ACHA_BEM, always},
         {3, 48, "NATUOPER", "@!",
@@ -220,14 +234,12 @@ std::vector<Field> asset_fields(int kind) {
          always},
         {7, 36, "DATA_ALI", "@d", VEIND_VEN, always},
         {7, 62, "PER_TRI", "@ez 999.999999", recompute, [] { return !this_year_sale(); }},
-        {8, 8, "RUAIMO", "", street_type_check, real_estate},
-        {8, 33, "ENDEIMO", "@s23", always, real_estate},
-        {8, 66, "NUMIMO", "", always, real_estate},
-        {9, 10, "COMPIMO", "@s20", always, real_estate},
-        {9, 40, "BAIRIMO", "", always, real_estate},
-        {9, 67, "CEPIMO", "@R 99999-999", always, real_estate},
-        {10, 6, "UFIMO", "@!", [] { return state_check("UFIMO"); }, real_estate},
-        {10, 21, "MUNICIMO", "@S28", town_check, real_estate},
+    };
+    if (kind == RealEstate) {
+        const std::vector<Field> address = property_address_fields();
+        f.insert(f.end(), address.begin(), address.end());
+    }
+    f.insert(f.end(), {
         {11, 22, "VAL_ALI", kAmountPicture, sale_value_check, this_year_sale},
         {11, 61, "VALOR_CUST", kAmountPicture, recompute,
          [] { return common::Global{"NRO_ITEM"}.integer() == 0 && this_year_sale() && !yes("PARCOMPRA"); }},
@@ -238,7 +250,7 @@ std::vector<Field> asset_fields(int kind) {
         {14, 25, "VAL_ANTE", kAmountPicture, recompute, [] { return yes("VENDAANT"); }},
         {14, 60, "VAL_DIFE", kAmountPicture, recompute, [] { return yes("VENDAANT"); }},
         {15, 16, "IMPPAGO", kAmountPicture, recompute, [] { return !yes("VEN_PRAZO"); }},
-    };
+    });
     return f;
 }
 

@@ -64,7 +64,9 @@ void IDENTIFICA() {
     line(0, "Ocupacao principal: " + text("CDPRO") + " " + text("OCUPACAO"));
     if (const std::string spouse = text("CPFCONJU"); !spouse.empty())
         line(0, (text("DECFINAL") == "S" ? "CPF do Meeiro: " : "CPF do Conjuge: ") + cpf_shown(spouse));
-    labelled(0, "Em Conjunto? ", yes_no("I9_4"));
+    // Whether the couple declares together; fetching the spouse's values
+    // (I9_4) is what a separate declaration does, never a joint one.
+    labelled(0, "Em Conjunto? ", yes_no("CONJUNTA"));
     line(30, "Retificadora? " + yes_no("RETIFICA"));
     if (text("RETIFICA") == "S") line(0, "Recibo da declaracao anterior: " + receipt("NRORECIBO"));
     put(0, "Recibo 2011: " + receipt("RECIBOANT"));

@@ -100,9 +100,11 @@ TEST_F(E2ePrint, AnImportedDeclarationPrintsItsFiguresWithoutBeingOpened) {
     std::size_t at = 0;
     // The simplified model: 63.180,00 less 20 % is 50.544,00; 27,5 % of it
     // less 8.687,45 is 5.212,15, of the 9.000,00 withheld 3.787,85 comes back.
+    // The balance: receipts 563.180,00 less the discount 12.636,00, the tax
+    // withheld 9.000,00 and the cost written off 300.000,00.
     for (const char* wanted : {"Nome: BIA APARTAMENTO", "RESUMO", "Base de calculo              50.544,00",
-                               "IMPOSTO A RESTITUIR..         3.787,85", "Rend. trib. exclusiva        105.104,78",
-                               "Saldo  .......               254.180,00", "APURACAO DO GANHO DE CAPITAL",
+                               "IMPOSTO A RESTITUIR..         3.787,85", "Total do abatimento           12.636,00",
+                               "Rend. trib. exclusiva        105.104,78", "Saldo  .......               241.544,00", "APURACAO DO GANHO DE CAPITAL",
                                "67.636,17", "27.259,05", "15.765,71"}) {
         at = out.find(wanted, at);
         ASSERT_NE(at, std::string::npos) << wanted << "\n" << out << "\n" << s.screen_text();

@@ -294,7 +294,12 @@ void find_municipality(const std::string& uf, const std::string& var, int mode) 
             set_var("CID_SOCIE", name);
         }
     } else {
+        // The list opens where the name typed would stand among the state's
+        // towns, or at its top when it would stand after the last.
         t.go_top();
+        if (typed.empty() ||
+            !t.locate([&t, &typed] { return rt::UPPER(rt::TRIM(t.get("NOMEMUNI").as_string())) >= typed; }))
+            t.go_top();
         common::Global("QUALHLP").set(Value("M->" + var));
         tables::GERAL2();
     }

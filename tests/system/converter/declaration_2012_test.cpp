@@ -61,6 +61,7 @@ TEST_F(Declaration2012, RegisterAndDeclarationRecord) {
     EXPECT_EQ(text(9, reg[0], "UF"), "SP");
     EXPECT_EQ(text(9, reg[0], "RETIFICA"), "S");
     EXPECT_EQ(text(9, reg[0], "RECIBOATU"), "123456789091");
+    EXPECT_EQ(text(9, reg[0], "SO_SIMPLES"), "S");   // as a declaration begun in the program
     EXPECT_EQ(rt::DTOC(field(9, reg[0], "NASCIMENTO").as_date()), "15/03/1970");
     const auto decl = rows(1, kCpf);
     ASSERT_EQ(decl.size(), 1u);

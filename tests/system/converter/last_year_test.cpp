@@ -85,6 +85,7 @@ TEST_F(LastYear, BalanceOfLastYearOpensThisYear) {
         EXPECT_EQ(rt::RTRIM(text(1, d, "I3_12D")), c.note);
         const auto r = rows(9, kCpf).at(0);
         EXPECT_EQ(text(9, r, "NOVO"), "S");
+        EXPECT_EQ(text(9, r, "SO_SIMPLES"), "S");
         EXPECT_EQ(text(9, r, "DDDTEL"), "  11");
         EXPECT_EQ(rt::RTRIM(text(9, r, "NOMECONTR")), "ANA");
     }

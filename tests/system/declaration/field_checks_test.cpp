@@ -101,19 +101,33 @@ TEST_F(FieldChecks, AbroadSetsBrasilia) {
     EXPECT_EQ(var("CODMUNI"), "9701");
 }
 
-// A municipality not of the state opens the state's list; a typed letter
-// jumps to the first name with it and Enter fills the field.
+// A municipality not of the state opens the state's list where the name
+// typed would stand among its towns; a typed letter jumps to the first name
+// with it and Enter fills the field.
 TEST_F(FieldChecks, WrongMunicipalityOpensTheListInsteadOfRefusing) {
-    rt::variables().set("UF", Value("SP"));
-    rt::variables().set("MUNICIPIO", Value(rt::SPACE(30)));
-    rt::variables().set("CODMUNI", Value(rt::SPACE(4)));
-    rt::at_get(5, 10, "M->MUNICIPIO").valid("VEESTADO(UF, \"M->MUNICIPIO\", 1)");
-    for (char c : std::string("Xyzzy")) term->feed(c);
-    keys({rt::key::ENTER, 'c', rt::key::ENTER});
-    EXPECT_TRUE(rt::READ());
-    EXPECT_TRUE(term->showed("Nome dos municípios"));
-    EXPECT_EQ(rt::TRIM(var("MUNICIPIO")), rt::utf8_to_cp850("Cabreúva"));
-    EXPECT_EQ(var("CODMUNI"), "6269");
+    struct Case {
+        const char* typed;
+        std::vector<int> in_list;
+        const char* town;
+        const char* code;
+    } cases[] = {
+        {"Xyzzy", {'c', rt::key::ENTER}, "Cabreúva", "6269"},
+        // No town of SP is spelled so: the list opens on the first after it.
+        {"SAO PAULO", {rt::key::ENTER}, "Sarapuí", "7123"},
+    };
+    for (const Case& c : cases) {
+        rt::variables().set("UF", Value("SP"));
+        rt::variables().set("MUNICIPIO", Value(rt::SPACE(30)));
+        rt::variables().set("CODMUNI", Value(rt::SPACE(4)));
+        rt::at_get(5, 10, "M->MUNICIPIO").valid("VEESTADO(UF, \"M->MUNICIPIO\", 1)");
+        for (char ch : std::string(c.typed)) term->feed(ch);
+        keys({rt::key::ENTER});
+        for (const int k : c.in_list) term->feed(k);
+        EXPECT_TRUE(rt::READ());
+        EXPECT_TRUE(term->showed("Nome dos municípios"));
+        EXPECT_EQ(rt::TRIM(var("MUNICIPIO")), rt::utf8_to_cp850(c.town)) << c.typed;
+        EXPECT_EQ(var("CODMUNI"), c.code) << c.typed;
+    }
 }
 
 // A company's city (mode 4) or a property's town (mode 3) is read on its own

@@ -408,22 +408,33 @@ TEST_F(GainScreenTest, SaleOfSharesWithTwoMovementsIsTaxedOnTheGainOverTheirCost
 
 // The rate of the kind of participation stands beside it whenever the form
 // is drawn: an existing gain opened again, and the form shown again after
-// the movements' grid, show it as the kind typed did.
+// the movements' grid, show it as the kind typed did. A movable has no
+// property address: nothing of it (the CEP's dash) stands on its form.
 TEST_F(GainScreenTest, TheRateOfTheKindIsShownWhenTheFormIsDrawn) {
     constexpr int kLook = 500;
-    const std::vector<std::pair<int, std::string>> cases = {{1, "15"}, {2, "15"}, {3, "20"}};
-    for (const auto& [part, rate] : cases) {
-        SCOPED_TRACE(part);
+    const struct {
+        int kind, part, row;
+        std::string shown, absent;
+    } cases[] = {{Participations, 1, 3, "Alíquota: 15", ""},
+                 {Participations, 2, 3, "Alíquota: 15", ""},
+                 {Participations, 3, 3, "Alíquota: 20", ""},
+                 {Movables, 0, 9, "", "-"}};
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind * 10 + c.part);
         tb::Table& t = table(kGainsArea);
-        row(kGainsArea, {{"CPF", Value("12345678909")}, {"BEM_NRO", Value(part)}, {"TIPO_BEM", Value(3)},
-                         {"TIPOPART", Value(part)}, {"CPFADQ", Value("11144477735")}});
+        row(kGainsArea, {{"CPF", Value("12345678909")}, {"BEM_NRO", Value(++number)}, {"TIPO_BEM", Value(c.kind)},
+                         {"TIPOPART", Value(c.part)}, {"CPFADQ", Value("11144477735")}});
         t.go_bottom();
         std::string shown;
-        rt::SETKEY(kLook, [&] { shown = term->text(3); });
+        rt::SETKEY(kLook, [&] { shown = term->text(c.row); });
         keys({kLook, key::ESC});
-        MOSTR_BEM(Participations, 1);
+        MOSTR_BEM(c.kind, 1);
         rt::SETKEY(kLook, {});
-        EXPECT_NE(shown.find("Alíquota: " + rate), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+        if (!c.absent.empty()) {
+            EXPECT_EQ(shown.find(c.absent), std::string::npos) << shown;
+        }
     }
 }
 

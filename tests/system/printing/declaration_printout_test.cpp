@@ -530,12 +530,14 @@ TEST_F(DeclarationPrintout, IncomeReceivedCumulativelyShowsHowEachSourceWasTaxed
 TEST_F(DeclarationPrintout, EstateAndDepartureDeclarationsIdentifyWhoAnswersForThem) {
     const Fields executor{{"CpfInvent", rt::Value("44444444444")}, {"NomInvent", rt::Value("Maria Inventariante")},
                           {"EndInvent", rt::Value("Rua do Inventario 10")}};
-    struct Case { Fields record; std::vector<std::string> expected, absent; } cases[] = {
+    // The register of each case fetches the spouse's values (I9_4) and, but
+    // for the last case, leaves the joint-declaration answer blank.
+    struct Case { Fields record; std::vector<std::string> expected, absent; Fields taxpayer{}; } cases[] = {
         {{{"DecFinal", rt::Value("S")}, {"DecJudi", rt::Value("S")}, {"nroProces", rt::Value("0001234-55")},
           {"VaraCivil", rt::Value("2a")}, {"Comarca", rt::Value("Campinas")}, {"UFProces", rt::Value("SP")},
           {"DataParti", day(10, 5)}, {"Datadecis", day(20, 6)}},
          {"DECLARACAO DE FINAL DE ESPOLIO", "IDENTIFICACAO DO CONTRIBUINTE", "UF: EX", "Pais: 249 Estados Unidos", "ZIP: 10001",
-          "CPF do Meeiro: 777.777.777-77", "Retificadora? SIM", "Recibo da declaracao anterior: 1234567890-12", "ESPOLIO",
+          "CPF do Meeiro: 777.777.777-77", "Em Conjunto? NAO", "Retificadora? SIM", "Recibo da declaracao anterior: 1234567890-12", "ESPOLIO",
           "INDENTIFICACAO DO INTERESSADO COMO PODERES DE INVENTARIANTE", "CPF: 444.444.444-44", "Nome: Maria Inventariante",
           "Endereco: Rua do Inventario 10", "INFORMACOES SOBRE A DECISAO JUDICIAL", "Nro. do processo: 0001234-55",
           "Comarca: Campinas", "Data da decisao judicial: 10/05/2011",
@@ -552,6 +554,8 @@ TEST_F(DeclarationPrintout, EstateAndDepartureDeclarationsIdentifyWhoAnswersForT
           "Nome: Maria Inventariante", "Data da condicao de nao residente: 30/09/2011",
           "Data da condicao de residente:     01/02/2011", "DEPENDENTES "},
          {"ESPOLIO", "INVENTARIANTE", "HERDEIROS"}},
+        {{}, {"DECLARACAO DE AJUSTE ANUAL", "CPF do Conjuge: 777.777.777-77", "Em Conjunto? SIM"}, {"Em Conjunto? NAO"},
+         {{"CONJUNTA", rt::Value("S")}, {"I9_4", rt::Value("N")}}},
     };
     rt::variables().set("QUEPAG", rt::Value(5));   // the income page alone
     int n = 0;
@@ -559,9 +563,11 @@ TEST_F(DeclarationPrintout, EstateAndDepartureDeclarationsIdentifyWhoAnswersForT
         const std::string cpf = std::string(10, '5') + std::to_string(n++);
         Fields record = executor;
         record.insert(record.end(), c.record.begin(), c.record.end());
-        add_row(9, cpf, {{"NOMECONTR", rt::Value("Contribuinte " + cpf)}, {"CPFCONJU", rt::Value("77777777777")},
-                         {"UF", rt::Value("EX")}, {"CODPAIS", rt::Value("249")}, {"CEP", rt::Value("10001")}, {"RETIFICA", rt::Value("S")},
-                         {"NRORECIBO", rt::Value("123456789012")}});
+        Fields taxpayer{{"NOMECONTR", rt::Value("Contribuinte " + cpf)}, {"CPFCONJU", rt::Value("77777777777")},
+                        {"UF", rt::Value("EX")}, {"CODPAIS", rt::Value("249")}, {"CEP", rt::Value("10001")}, {"RETIFICA", rt::Value("S")},
+                        {"NRORECIBO", rt::Value("123456789012")}, {"I9_4", rt::Value("S")}};
+        taxpayer.insert(taxpayer.end(), c.taxpayer.begin(), c.taxpayer.end());
+        add_row(9, cpf, taxpayer);
         add_row(1, cpf, record);
         rt::variables().set("ARQ_IMP", rt::Value(" "));
         choose(cpf);
