@@ -1,11 +1,12 @@
 // The deep version of the kill sweep: the clerk's registration and first
 // save killed at every system call in turn, on a folder of more taxpayers.
 //
-//   kill_sweep [taxpayers] [--writes] [--stride N] [--at N] [--verbose]
+//   kill_sweep [taxpayers] [--writes] [--stride N] [--parts N] [--at N] [--verbose]
 //   kill_sweep --check FOLDER
 //
 // --writes kills only at the calls that change what is on the disk (the
-// version the tests run); --check reads every order of every table of a
+// version the tests run); --parts runs that many parts of the sweep side
+// by side (4 unless told); --check reads every order of every table of a
 // program folder (its parent holding prog/) against its records, as the
 // sweep does after each kill.
 #include <cstdio>
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         if (a == "--writes") o.every_call = false;
         else if (a == "--stride" && i + 1 < argc) o.stride = std::atol(argv[++i]);
+        else if (a == "--parts" && i + 1 < argc) o.parts = std::atoi(argv[++i]);
         else if (a == "--at" && i + 1 < argc) o.first = o.last = std::atol(argv[++i]);
         else if (a == "--verbose") o.note = [](const std::string& s) { std::fprintf(stderr, "%s\n", s.c_str()); };
         else o.taxpayers = std::atoi(a.c_str());

@@ -61,6 +61,7 @@ struct Options {
     int taxpayers = 2;           // already in the folder
     long stride = 1;             // every n-th kill point
     long first = 1, last = 0;    // the kill points swept (last 0: to the end)
+    int parts = 4;               // parts of the sweep run side by side
     std::function<void(const std::string&)> note;   // a line per round, when wanted
 };
 
@@ -228,11 +229,16 @@ inline Script registration() {
     return s;
 }
 
-// Runs `work` in a child process; what it writes to its descriptor comes
-// back as lines.
-inline std::vector<std::string> in_child(const std::function<void(std::FILE*)>& work) {
+// A child process at work and the descriptor it writes its lines to.
+struct Child {
+    pid_t pid = -1;
+    int fd = -1;
+};
+
+// Starts `work` in a child process.
+inline Child start_child(const std::function<void(std::FILE*)>& work) {
     int out[2];
-    if (::pipe(out) != 0) return {"no pipe"};
+    if (::pipe(out) != 0) return {};
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(out[0]);
@@ -246,18 +252,31 @@ inline std::vector<std::string> in_child(const std::function<void(std::FILE*)>& 
         ::_exit(0);
     }
     ::close(out[1]);
+    return {pid, out[0]};
+}
+
+// What the child wrote, as lines, once it ended.
+inline std::vector<std::string> lines_of(const Child& child) {
+    if (child.pid < 0) return {"no child process"};
     std::vector<std::string> lines;
     std::string line;
-    char c;
-    while (::read(out[0], &c, 1) == 1) {
-        if (c != '\n') line += c;
-        else lines.push_back(std::exchange(line, {}));
-    }
-    ::close(out[0]);
+    char buf[4096];
+    for (ssize_t n; (n = ::read(child.fd, buf, sizeof buf)) > 0;)
+        for (ssize_t i = 0; i < n; ++i) {
+            if (buf[i] != '\n') line += buf[i];
+            else lines.push_back(std::exchange(line, {}));
+        }
+    ::close(child.fd);
     int st = 0;
-    ::waitpid(pid, &st, 0);
+    ::waitpid(child.pid, &st, 0);
     if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) lines.push_back("the checking process died");
     return lines;
+}
+
+// Runs `work` in a child process; what it writes to its descriptor comes
+// back as lines.
+inline std::vector<std::string> in_child(const std::function<void(std::FILE*)>& work) {
+    return lines_of(start_child(work));
 }
 
 // ------------------------------------------------------------ the checks
@@ -395,13 +414,8 @@ public:
 
     Report run() {
         Report rep;
-        // The folder is made where the rounds run, since the settings name
-        // it, and kept aside to be copied back before each round.
-        fs::create_directories(work_.prog());
-        fs::create_directories(work_.root + "/home");
-        for (const std::string& f : in_child([&](std::FILE* out) { seed(work_, out); })) rep.faults.push_back("seed: " + f);
+        for (const std::string& f : prepare()) rep.faults.push_back("seed: " + f);
         if (!rep.faults.empty()) return rep;
-        fs::rename(work_.root, pristine_);
         const Script script = registration();
         const Traced whole = round(script, 0);
         rep.traced = whole.attached;
@@ -412,32 +426,68 @@ public:
                                  std::to_string(script.keys.size()) + " keys");
             return rep;
         }
-        // A run makes a few calls more or fewer than another (locks kept a
-        // moment longer, files looked at again): the sweep ends once runs
-        // keep ending before their kill point.
-        int ended = 0;
-        for (long n = opt_.first; (opt_.last == 0 || n <= opt_.last) && ended < kRunsPastTheEnd;
-             n += std::max(1L, opt_.stride)) {
-            const Traced t = round(script, n);
-            ended = t.killed ? 0 : ended + 1;
-            if (!t.killed) continue;
-            ++rep.kills;
-            const bool page_left = t.marks.size() > script.page_left;
-            const bool saved = t.marks.size() > script.saved;
-            std::vector<std::string> lines = in_child([&](std::FILE* out) {
-                std::fprintf(out, "tables %ld\n", check(out, page_left, saved));
-            });
-            for (std::string& l : lines) {
-                if (l.rfind("tables ", 0) == 0) rep.tables_checked += std::atol(l.c_str() + 7);
-                else rep.faults.push_back("kill at " + std::to_string(n) + ": " + l);
+        // The kill points are dealt out among parts that run side by side,
+        // each on a folder of its own.
+        const int parts = std::max(1, opt_.parts);
+        std::vector<Child> running;
+        for (int p = 0; p < parts; ++p)
+            running.push_back(start_child([&](std::FILE* out) { sweep_part(script, p, parts, out); }));
+        for (const Child& c : running)
+            for (const std::string& l : lines_of(c)) {
+                if (l == "kill") ++rep.kills;
+                else if (l.rfind("tables ", 0) == 0) rep.tables_checked += std::atol(l.c_str() + 7);
+                else rep.faults.push_back(l);
             }
-            if (opt_.note) opt_.note("kill at " + std::to_string(n) + " of " + std::to_string(rep.points));
-        }
         return rep;
     }
 
 private:
     static constexpr int kRunsPastTheEnd = 5;
+
+    // The program folder seeded where the rounds run, since the settings
+    // name it, and kept aside to be copied back before each round.
+    std::vector<std::string> prepare() {
+        fs::create_directories(work_.prog());
+        fs::create_directories(work_.root + "/home");
+        std::vector<std::string> faults = in_child([&](std::FILE* out) { seed(work_, out); });
+        if (faults.empty()) fs::rename(work_.root, pristine_);
+        return faults;
+    }
+
+    // The part's share of the kill points: a line "kill" and "tables N" for
+    // each kill, and a line for each fault found.
+    void sweep_part(const Script& script, int part, int parts, std::FILE* out) {
+        const long step = std::max(1L, opt_.stride);
+        if (opt_.last != 0 && opt_.first + part * step > opt_.last) return;
+        if (part > 0) {
+            const std::string own = opt_.dir + "/part" + std::to_string(part);
+            work_ = Folder{own + "/round"};
+            pristine_ = own + "/pristine";
+            for (const std::string& f : prepare()) std::fprintf(out, "seed: %s\n", f.c_str());
+        }
+        // A run makes a few calls more or fewer than another (locks kept a
+        // moment longer, files looked at again): the part ends once runs
+        // keep ending before their kill point.
+        int ended = 0;
+        for (long n = opt_.first + part * step; (opt_.last == 0 || n <= opt_.last) && ended < kRunsPastTheEnd;
+             n += parts * step) {
+            const Traced t = round(script, n);
+            ended = t.killed ? 0 : ended + 1;
+            if (!t.killed) continue;
+            std::fprintf(out, "kill\n");
+            const bool page_left = t.marks.size() > script.page_left;
+            const bool saved = t.marks.size() > script.saved;
+            for (const std::string& l : in_child([&](std::FILE* o) {
+                     std::fprintf(o, "tables %ld\n", check(o, page_left, saved));
+                 })) {
+                if (l.rfind("tables ", 0) == 0) std::fprintf(out, "%s\n", l.c_str());
+                else std::fprintf(out, "kill at %ld: %s\n", n, l.c_str());
+            }
+            std::fflush(out);
+            if (opt_.note) opt_.note("kill at " + std::to_string(n));
+        }
+    }
+
 
     // The program folder made by a first start, with taxpayers of its own.
     void seed(const Folder& f, std::FILE* out) {
