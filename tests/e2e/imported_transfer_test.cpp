@@ -94,6 +94,18 @@ protected:
         std::error_code ec;
         fs::remove_all(root, ec);
     }
+    qv::e2e::TmuxSession started() const {
+        return qv::e2e::TmuxSession(std::string(QV_BINARY_DIR) + "/qv2012v", prog.string(),
+                                    {"DQV2012=" + prog.string() + "/", "TERMINAL=01", "HOME=" + home.string()});
+    }
+    // Env Receita, "Todos os CPFs da pasta atual", confirmed.
+    static void send_whole_folder(qv::e2e::TmuxSession& s) {
+        s.keys("M-e");
+        ASSERT_TRUE(s.wait_for("Todos os CPFs da pasta atual", 5s)) << s.screen_text();
+        s.keys("t");
+        ASSERT_TRUE(s.wait_for("Evite enviar", 5s)) << s.screen_text();
+        s.keys("Enter");
+    }
     fs::path root, prog, home, source;
 };
 
@@ -105,17 +117,13 @@ TEST_F(E2eImportedTransfer, EachFileCarriesTheTaxOfItsTaxPage) {
         records.insert(records.end(), t.records.begin(), t.records.end());
         qv::test_support::write_file((source / (t.cpf + ".DEC")).string(), qv::test_support::declaration_text(records));
     }
-    qv::e2e::TmuxSession s(std::string(QV_BINARY_DIR) + "/qv2012v", prog.string(),
-                           {"DQV2012=" + prog.string() + "/", "TERMINAL=01", "HOME=" + home.string()});
+    qv::e2e::TmuxSession s = started();
     qv::e2e::import_declarations(s, source.string() + "/", prog.string() + "/", people.back().name);
     if (HasFatalFailure()) return;
 
-    // Env Receita, "Todos os CPFs da pasta atual": nothing is asked on the way.
-    s.keys("M-e");
-    ASSERT_TRUE(s.wait_for("Todos os CPFs da pasta atual", 5s)) << s.screen_text();
-    s.keys("t");
-    ASSERT_TRUE(s.wait_for("Evite enviar", 5s)) << s.screen_text();
-    s.keys("Enter");
+    // Nothing is asked on the way.
+    send_whole_folder(s);
+    if (HasFatalFailure()) return;
     const fs::path dados = home / "ProgramasRFB/IRPF2012/aplicacao/dados";
     const auto all_sent = [&] {
         const std::string index = read(dados / "iddeclaracoes.xml");
@@ -185,16 +193,12 @@ TEST_F(E2eImportedTransfer, AFolderSendLeavesItsNoticesWithOneEscInAReport) {
         qv::test_support::write_file((source / (std::string(cpf) + ".DEC")).string(),
                                      qv::test_support::declaration_text(records));
     }
-    qv::e2e::TmuxSession s(std::string(QV_BINARY_DIR) + "/qv2012v", prog.string(),
-                           {"DQV2012=" + prog.string() + "/", "TERMINAL=01", "HOME=" + home.string()});
+    qv::e2e::TmuxSession s = started();
     qv::e2e::import_declarations(s, source.string() + "/", prog.string() + "/", "CONTRIBUINTE 1000");
     if (HasFatalFailure()) return;
 
-    s.keys("M-e");
-    ASSERT_TRUE(s.wait_for("Todos os CPFs da pasta atual", 5s)) << s.screen_text();
-    s.keys("t");
-    ASSERT_TRUE(s.wait_for("Evite enviar", 5s)) << s.screen_text();
-    s.keys("Enter");
+    send_whole_folder(s);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(s.wait_for("Avisos do envio das declarações:", 120s)) << s.screen_text();
     EXPECT_NE(s.screen_text().find("Esc encerra"), std::string::npos) << s.screen_text();
     s.keys("Escape");
