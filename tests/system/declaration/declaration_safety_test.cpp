@@ -256,15 +256,16 @@ TEST_F(DeclarationSafety, F4AfterAKillReopensATaxpayerRegisteredInThatSession) {
 // is free: no key is needed, and an Esc typed before the box showed (one
 // more than left the declaration) does not end it. A save waits so for a
 // table another terminal rewrites, for the register held alone (a pack, a
-// rebuild of the indexes), and keeps going when that rebuild removed the
-// index files it had written aside; an Esc pressed while the box shows
-// gives up with the edit kept on the terminal.
+// rebuild of the indexes) and for the usage log being indexed, and keeps
+// going when a rebuild of the indexes removed the index files it had
+// written aside; an Esc pressed while the box shows gives up with the edit
+// kept on the terminal.
 TEST_F(DeclarationSafety, TheWaitForAnotherTerminalGoesOnByItselfWhenTheTableIsFree) {
     enum class Then { Freed, IndexesRemovedThenFreed, EscPressed };
     struct Case {
         const char* name;
         bool save;
-        const char* held;   // the file the other terminal holds
+        const char* held;   // the file the other terminal holds (client folder, or "prog/...")
         bool alone;         // held exclusively
         bool esc_typed_ahead;
         Then then;
@@ -277,6 +278,8 @@ TEST_F(DeclarationSafety, TheWaitForAnotherTerminalGoesOnByItselfWhenTheTableIsF
         {"save, register packed elsewhere", true, "IMP0912.dbf", true, true, Then::Freed,
          "Aguardando outro Terminal carregar dados..."},
         {"save, indexes rebuilt elsewhere", true, "IMP0912.dbf", true, false, Then::IndexesRemovedThenFreed,
+         "Aguardando outro Terminal carregar dados..."},
+        {"save, usage log indexed elsewhere", true, "prog/USOLOG.dbf", true, true, Then::Freed,
          "Aguardando outro Terminal carregar dados..."},
         {"save given up", true, "IMP0212.dbf", false, false, Then::EscPressed,
          "Aguardando outro Terminal carregar dados..."},
@@ -295,12 +298,21 @@ TEST_F(DeclarationSafety, TheWaitForAnotherTerminalGoesOnByItselfWhenTheTableIsF
         test_support::FreeingBackend* screen = backend.get();
         rt::set_backend(std::move(backend));
         std::unique_ptr<test_support::OtherTerminal> other;
+        const std::string held = std::string(c.held).rfind("prog/", 0) == 0 ? prog + (c.held + 5) : client + c.held;
         const auto hold = [&] {
             tb::OpenOptions opened;
             opened.exclusive = c.alone;
-            other = std::make_unique<test_support::OtherTerminal>(client + c.held, [](tb::Table&) { return true; },
-                                                                  opened);
+            other = std::make_unique<test_support::OtherTerminal>(held, [](tb::Table&) { return true; }, opened);
         };
+        const auto usage_rows = [] {
+            EXPECT_TRUE(tables::ABERTURA(73));
+            tb::Table& log = tables::ws().current(73);
+            long n = 0;
+            for (log.go_top(); !log.eof(); log.skip(1)) n += log.get("CPF").as_string() == kCpfA;
+            tables::ws().close(73);
+            return n;
+        };
+        const long used_before = usage_rows();
         screen->on_wait = [&] {
             if (c.then == Then::EscPressed) {
                 screen->feed(rt::key::ESC);
@@ -346,6 +358,7 @@ TEST_F(DeclarationSafety, TheWaitForAnotherTerminalGoesOnByItselfWhenTheTableIsF
             EXPECT_EQ(rows(2, kCpfA, kIncomeFields), (Rows{"Digitada|5.00|", "Fonte 11111111111|1000.00|"}));
             EXPECT_EQ(rows(2, kCpfB, kIncomeFields), (Rows{"Fonte 22222222222|1000.00|"}));
             EXPECT_EQ(rows(9, kCpfB, {"NOMECONTR"}), (Rows{"Contribuinte 22222222222|"}));
+            EXPECT_EQ(usage_rows(), used_before + 1);
         }
     }
 }
