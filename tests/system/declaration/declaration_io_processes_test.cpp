@@ -12,11 +12,11 @@
 #include <filesystem>
 #include <functional>
 #include <thread>
-#include <utility>
 
 #include "declaration/loop/declaration_load.hpp"
 #include "declaration/loop/declaration_save.hpp"
 #include "declaration_io_fixture.hpp"
+#include "system/other_terminal.hpp"
 #include "tables/folders.hpp"
 #include "tables/locks.hpp"
 
@@ -231,32 +231,12 @@ TEST_F(DeclarationProcesses, ARegisterRecordHeldElsewhereStopsTheSaveAndKeepsThe
         std::filesystem::create_directories(client);
         seed();
         const Rows income_before = rows(2, kCpfA, kIncomeFields);
-        int to_parent[2], to_child[2];
-        ASSERT_EQ(::pipe(to_parent), 0);
-        ASSERT_EQ(::pipe(to_child), 0);
-        const std::string registry = client + "IMP0912.dbf";
-        const pid_t holder = start("05", [&] {
-            tb::Workspace other;
-            tb::Table& reg = other.use_in(1, registry, {});
-            reg.go_top();   // taxpayer A's record comes first
-            const char c = reg.rlock() ? 'L' : 'X';
-            if (::write(to_parent[1], &c, 1) != 1) ::_exit(6);
-            char r = 0;
-            if (::read(to_child[0], &r, 1) != 1) ::_exit(7);
-        });
-        char c0 = 0;
-        ASSERT_EQ(::read(to_parent[0], &c0, 1), 1);
-        ASSERT_EQ(c0, 'L');
-        bool freed = false;
-        const auto free_holder = [&] {
-            if (std::exchange(freed, true)) return;
-            const char r = 'R';
-            ASSERT_EQ(::write(to_child[1], &r, 1), 1);
-            EXPECT_EQ(finish(holder), 0);
-        };
+        tables::ws().close_all();
+        // taxpayer A's record comes first
+        test_support::OtherTerminal holder(client + "IMP0912.dbf", [](tb::Table& reg) { return reg.rlock(1); });
         int pauses = 0;
         tables::set_lock_pause([&] {
-            if (++pauses == c.freed_at_pause) free_holder();
+            if (++pauses == c.freed_at_pause) holder.release();
         });
         choose(kCpfA);
         {
@@ -276,8 +256,7 @@ TEST_F(DeclarationProcesses, ARegisterRecordHeldElsewhereStopsTheSaveAndKeepsThe
             }
             tables::FECHA_PROV();
         }
-        free_holder();
-        for (int fd : {to_parent[0], to_parent[1], to_child[0], to_child[1]}) ::close(fd);
+        holder.release();
         Rows income_after = income_before;
         if (c.saved) income_after.insert(income_after.begin(), "Digitada|0.00|");
         EXPECT_EQ(rows(2, kCpfA, kIncomeFields), income_after);

@@ -264,25 +264,18 @@ TEST_F(DeclarationSafety, TheWaitForAnotherTerminalGoesOnByItselfWhenTheTableIsF
     enum class Then { Freed, IndexesRemovedThenFreed, EscPressed };
     struct Case {
         const char* name;
-        bool save;
-        const char* held;   // the file the other terminal holds (client folder, or "prog/...")
+        bool save;          // an Esc is typed ahead of it, but when it is given up
+        std::string held;   // the file the other terminal holds
         bool alone;         // held exclusively
-        bool esc_typed_ahead;
         Then then;
-        const char* box;
     };
     const Case cases[] = {
-        {"load", false, "IMP0212.dbf", false, false, Then::Freed, "Aguardando outro Terminal carregar dados..."},
-        {"save, table rewritten elsewhere", true, "IMP0212.dbf", false, true, Then::Freed,
-         "Aguardando outro Terminal carregar dados..."},
-        {"save, register packed elsewhere", true, "IMP0912.dbf", true, true, Then::Freed,
-         "Aguardando outro Terminal carregar dados..."},
-        {"save, indexes rebuilt elsewhere", true, "IMP0912.dbf", true, false, Then::IndexesRemovedThenFreed,
-         "Aguardando outro Terminal carregar dados..."},
-        {"save, usage log indexed elsewhere", true, "prog/USOLOG.dbf", true, true, Then::Freed,
-         "Aguardando outro Terminal carregar dados..."},
-        {"save given up", true, "IMP0212.dbf", false, false, Then::EscPressed,
-         "Aguardando outro Terminal carregar dados..."},
+        {"load", false, client + "IMP0212.dbf", false, Then::Freed},
+        {"save, table rewritten elsewhere", true, client + "IMP0212.dbf", false, Then::Freed},
+        {"save, register packed elsewhere", true, client + "IMP0912.dbf", true, Then::Freed},
+        {"save, indexes rebuilt elsewhere", true, client + "IMP0912.dbf", true, Then::IndexesRemovedThenFreed},
+        {"save, usage log indexed elsewhere", true, prog + "USOLOG.dbf", true, Then::Freed},
+        {"save given up", true, client + "IMP0212.dbf", false, Then::EscPressed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -298,11 +291,10 @@ TEST_F(DeclarationSafety, TheWaitForAnotherTerminalGoesOnByItselfWhenTheTableIsF
         test_support::FreeingBackend* screen = backend.get();
         rt::set_backend(std::move(backend));
         std::unique_ptr<test_support::OtherTerminal> other;
-        const std::string held = std::string(c.held).rfind("prog/", 0) == 0 ? prog + (c.held + 5) : client + c.held;
         const auto hold = [&] {
             tb::OpenOptions opened;
             opened.exclusive = c.alone;
-            other = std::make_unique<test_support::OtherTerminal>(held, [](tb::Table&) { return true; }, opened);
+            other = std::make_unique<test_support::OtherTerminal>(c.held, [](tb::Table&) { return true; }, opened);
         };
         const auto usage_rows = [] {
             EXPECT_TRUE(tables::ABERTURA(73));
@@ -332,13 +324,13 @@ TEST_F(DeclarationSafety, TheWaitForAnotherTerminalGoesOnByItselfWhenTheTableIsF
                 rt::variables().set("NOMECONTR", rt::Value("Nome Gravado"));
                 new_income("Digitada");
                 hold();
-                if (c.esc_typed_ahead) {
+                if (c.then != Then::EscPressed) {
                     screen->feed(rt::key::ESC);
                     rt::NEXTKEY();   // already read from the terminal, not yet taken
                 }
                 EXPECT_EQ(SALVATUDO(1), c.then != Then::EscPressed);
             }
-            EXPECT_TRUE(screen->showed(c.box)) << screen->all_snapshots();
+            EXPECT_TRUE(screen->showed("Aguardando outro Terminal carregar dados...")) << screen->all_snapshots();
             if (c.then == Then::EscPressed) {
                 EXPECT_TRUE(screen->showed("Não foi possível gravar todas as tabelas da declaração."));
                 EXPECT_TRUE(screen->showed("Os dados continuam no terminal. Salve novamente."));
