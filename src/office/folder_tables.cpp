@@ -99,13 +99,26 @@ bool held_elsewhere(const std::string& path) {
     return false;
 }
 
-int first_table_held(const std::string& folder) {
+FolderTablesHeld::FolderTablesHeld(const std::string& folder) {
+    tb::OpenOptions opt;
+    opt.exclusive = true;
+    opt.structural_index = false;
     for (int code = kFirstTable; code <= kLastTable; ++code) {
         const std::string name = tb::find_in_folder(folder, table_name(code) + ".DBF");
-        if (!name.empty() && held_elsewhere(folder + name)) return code;
+        if (name.empty()) continue;
+        try {
+            hold_.use_in(code, folder + name, opt);
+        } catch (const tb::TableBusy&) {
+            busy_ = code;
+            hold_.close_all();
+            return;
+        } catch (const tb::TableError&) {
+            // unreadable: whoever opens it next says so
+        }
     }
-    return 0;
 }
+
+int first_table_held(const std::string& folder) { return FolderTablesHeld(folder).busy(); }
 
 rt::Value cpf_key(std::string_view cpf) { return rt::Value(rt::PADR(rt::ALLTRIM(cpf), 11)); }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include "runtime/core/value.hpp"
 #include "runtime/table/table.hpp"
+#include "runtime/table/workspace.hpp"
 
 namespace qv::office {
 
@@ -35,6 +36,19 @@ long delete_taxpayer_rows(rt::table::Table& t, const rt::Value& cpf, const std::
 bool held_elsewhere(const std::string& path);
 // The first declaration table of `folder` held elsewhere; 0 when none.
 int first_table_held(const std::string& folder);
+// The declaration tables of `folder`, each held alone by this program while
+// the object lives, so that no terminal opens one (and no save writes one
+// aside) while their files are changed. busy() is the first that another
+// terminal had, 0 when none; then none is held.
+class FolderTablesHeld {
+public:
+    explicit FolderTablesHeld(const std::string& folder);
+    int busy() const { return busy_; }
+
+private:
+    rt::table::Workspace hold_;
+    int busy_ = 0;
+};
 // The taxpayer's CPF as the tables key it.
 rt::Value cpf_key(std::string_view cpf);
 

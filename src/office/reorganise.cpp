@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "common/avisosn.hpp"
@@ -150,9 +151,12 @@ bool REORG(std::string_view folder_name, int mode) {
     failure().clear();
     const std::string folder = local_folder(folder_name);
     const bool program_folder = same_folder(folder, tables::program_folder());
-    // Index files are never deleted under a terminal that has them open.
-    if (const int held = first_table_held(folder); held != 0)
-        return fails("O arquivo "_cp + table_name(held) + ".DBF está sendo usado em algum terminal."_cp);
+    // Index files are never deleted under a terminal that has them open:
+    // the tables are held until theirs are gone, so that none is opened (or
+    // written aside by a save) in between.
+    auto held = std::make_unique<FolderTablesHeld>(folder);
+    if (held->busy() != 0)
+        return fails("O arquivo "_cp + table_name(held->busy()) + ".DBF está sendo usado em algum terminal."_cp);
     // A folder that may not be written keeps its index files: none could
     // be made again.
     if (std::string text = tables::unwritable_folder_text(tables::without_separator(folder)); !text.empty())
@@ -161,7 +165,9 @@ bool REORG(std::string_view folder_name, int mode) {
         if (const std::string other = other_terminal_running(); !other.empty())
             return fails("O programa QV2012 no terminal " + other + " está em uso"_cp);
     }
-    if (remove_index_files_of(folder) > 0 || indexes_missing(folder)) {
+    const bool removed = remove_index_files_of(folder) > 0;
+    held.reset();
+    if (removed || indexes_missing(folder)) {
         for (int code = kFirstTable; code <= kLastTable; ++code) {
             if (!open_folder_table(folder, code, code, false)) {
                 std::string why = tables::open_failure_text();

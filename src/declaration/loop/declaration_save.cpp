@@ -19,6 +19,7 @@
 #include "runtime/core/clock.hpp"
 #include "runtime/core/cp850.hpp"
 #include "runtime/core/text.hpp"
+#include "runtime/screen/keys.hpp"
 #include "runtime/table/file_names.hpp"
 #include "runtime/table/replace_records.hpp"
 #include "runtime/table/table_error.hpp"
@@ -280,8 +281,12 @@ SaveBatch*& batch_in_use() {
 bool PREP_REG(const rt::Value& key) {
     tb::Table* t = tables::ws().table(0);
     if (!t) return false;
-    if (t->seek(key)) return tables::REC_LOCK(5);
-    return tables::ADD_REC(5);
+    const bool found = t->seek(key);
+    if (found ? t->rlock() : t->append_blank()) return true;
+    // Another terminal has it: the wait that follows is ended only by an
+    // Esc pressed while it shows, not by one typed before.
+    rt::CLEAR_TYPEAHEAD();
+    return found ? tables::REC_LOCK(5) : tables::ADD_REC(5);
 }
 
 void VE_LIM_NEG() {

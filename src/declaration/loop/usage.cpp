@@ -5,7 +5,9 @@
 #include "common/avisosn.hpp"
 #include "common/globals.hpp"
 #include "common/times.hpp"
+#include "declaration/loop/declaration_load.hpp"
 #include "declaration/loop/page_globals.hpp"
+#include "declaration/loop/work_tables.hpp"
 #include "runtime/core/clock.hpp"
 #include "runtime/core/cp850.hpp"
 #include "runtime/core/scatter.hpp"
@@ -40,9 +42,14 @@ const common::Global kTemGast{"TEMGAST"};
 const common::Global kSemHora{"SEMHORA"};
 
 // A row that cannot be filled in goes again, and the log is closed however
-// the writing ends.
+// the writing ends. A log another terminal holds alone a moment (building
+// its index) is waited for; a log that cannot be had goes without the row.
 void write_usage_row() {
-    if (!tables::ABERTURA(kUsageLogTable)) return;
+    try {
+        open_waiting(kUsageLogTable, false, kLoadWait);
+    } catch (const TableUnavailable&) {
+        return;
+    }
     struct CloseLog {
         ~CloseLog() {
             try {

@@ -5,6 +5,7 @@
 #include "common/avisosn.hpp"
 #include "common/globals.hpp"
 #include "runtime/core/text.hpp"
+#include "runtime/screen/keys.hpp"
 #include "runtime/table/file_names.hpp"
 #include "runtime/table/table_error.hpp"
 #include "runtime/table/workspace.hpp"
@@ -100,6 +101,9 @@ void open_waiting(int table, bool exclusive, std::string_view message) {
             wait_hook()(message);
             continue;
         }
+        // Keys typed before the box showed (an Esc pressed after the one
+        // that ended the editing) are no answer to it.
+        rt::CLEAR_TYPEAHEAD();
         bool opened = false;
         const int chosen = common::wait_alert({std::string(message)}, {"Ok"}, [&] {
             opened = tables::ABERTURA(table, exclusive);

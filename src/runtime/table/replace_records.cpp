@@ -157,9 +157,9 @@ void sync_file(const std::string& path) {
     if (fd) ::fsync(fd.get());
 }
 
-void rename_or_fail(const std::string& from, const std::string& to) {
+void rename_or_fail(const std::string& from, const std::string& to, bool may_be_gone = false) {
     keep_permissions(from, to);
-    if (::rename(from.c_str(), to.c_str()) != 0)
+    if (::rename(from.c_str(), to.c_str()) != 0 && !(may_be_gone && errno == ENOENT))
         fail(to, std::string("cannot replace the file: ") + std::strerror(errno));
 }
 
@@ -334,7 +334,10 @@ void PreparedReplace::install() {
         }
     } release{ws, area_, held_};
     rename_or_fail(temp_dbf_, path_);
-    if (indexed_) rename_or_fail(temp_cdx_, old_cdx);
+    // An index written aside that is gone (another user rebuilding the
+    // folder's indexes removed it): the table is left as a crash between
+    // the renames leaves it, and its index is built at the next opening.
+    if (indexed_) rename_or_fail(temp_cdx_, old_cdx, true);
     sync_file(folder_of(path_).empty() ? "." : folder_of(path_));
 }
 

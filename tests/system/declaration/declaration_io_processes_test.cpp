@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
 #include "declaration/loop/declaration_load.hpp"
 #include "declaration/loop/declaration_save.hpp"
 #include "declaration_io_fixture.hpp"
+#include "system/other_terminal.hpp"
 #include "tables/folders.hpp"
 #include "tables/locks.hpp"
 
@@ -212,44 +214,53 @@ TEST_F(DeclarationProcesses, F4BringsBackWhatThePagesHeldWhenTheTerminalDied) {
     }
 }
 
+// The taxpayer's register record held by another terminal: the save waits
+// for it (an Esc typed before the wait began does not end it) and saves
+// once it is freed; held past the wait's limit, the save stops and keeps
+// the work.
 TEST_F(DeclarationProcesses, ARegisterRecordHeldElsewhereStopsTheSaveAndKeepsTheWork) {
-    seed();
-    const Rows income_before = rows(2, kCpfA, kIncomeFields);
-    int to_parent[2], to_child[2];
-    ASSERT_EQ(::pipe(to_parent), 0);
-    ASSERT_EQ(::pipe(to_child), 0);
-    const std::string registry = client + "IMP0912.dbf";
-    const pid_t holder = start("05", [&] {
-        tb::Workspace other;
-        tb::Table& reg = other.use_in(1, registry, {});
-        reg.go_top();   // taxpayer A's record comes first
-        const char c = reg.rlock() ? 'L' : 'X';
-        if (::write(to_parent[1], &c, 1) != 1) ::_exit(6);
-        char r = 0;
-        if (::read(to_child[0], &r, 1) != 1) ::_exit(7);
-    });
-    char c = 0;
-    ASSERT_EQ(::read(to_parent[0], &c, 1), 1);
-    ASSERT_EQ(c, 'L');
-    tables::set_lock_pause([] {});
-    choose(kCpfA);
-    {
-        rt::DeclarationScope scope;
-        ASSERT_TRUE(INIC_VAR(1, 1));
-        tb::Table& income = tables::ws().current(22);
-        ASSERT_TRUE(income.append_blank());
-        income.put("CPF", rt::Value(kCpfA));
-        income.put("I1_2", rt::Value("Digitada"));
-        EXPECT_FALSE(SALVATUDO(1));
-        EXPECT_TRUE(term->showed("Não foi possível gravar o cadastro do contribuinte."));
-        ASSERT_NE(tables::ws().table(22), nullptr);   // what was typed is still there
-        EXPECT_EQ(tables::ws().current(22).lastrec(), 2u);
+    struct Case {
+        const char* name;
+        int freed_at_pause;   // 0: held throughout
+        bool saved;
+    };
+    for (const Case& c : {Case{"held throughout", 0, false}, Case{"freed while waiting", 3, true}}) {
+        SCOPED_TRACE(c.name);
+        tables::ws().close_all();
+        std::filesystem::remove_all(client);
+        std::filesystem::create_directories(client);
+        seed();
+        const Rows income_before = rows(2, kCpfA, kIncomeFields);
+        tables::ws().close_all();
+        // taxpayer A's record comes first
+        test_support::OtherTerminal holder(client + "IMP0912.dbf", [](tb::Table& reg) { return reg.rlock(1); });
+        int pauses = 0;
+        tables::set_lock_pause([&] {
+            if (++pauses == c.freed_at_pause) holder.release();
+        });
+        choose(kCpfA);
+        {
+            rt::DeclarationScope scope;
+            ASSERT_TRUE(INIC_VAR(1, 1));
+            tb::Table& income = tables::ws().current(22);
+            ASSERT_TRUE(income.append_blank());
+            income.put("CPF", rt::Value(kCpfA));
+            income.put("I1_2", rt::Value("Digitada"));
+            term->feed(rt::key::ESC);
+            rt::NEXTKEY();   // typed before the save began
+            EXPECT_EQ(SALVATUDO(1), c.saved);
+            if (!c.saved) {
+                EXPECT_TRUE(term->showed("Não foi possível gravar o cadastro do contribuinte."));
+                ASSERT_NE(tables::ws().table(22), nullptr);   // what was typed is still there
+                EXPECT_EQ(tables::ws().current(22).lastrec(), 2u);
+            }
+            tables::FECHA_PROV();
+        }
+        holder.release();
+        Rows income_after = income_before;
+        if (c.saved) income_after.insert(income_after.begin(), "Digitada|0.00|");
+        EXPECT_EQ(rows(2, kCpfA, kIncomeFields), income_after);
     }
-    const char r = 'R';
-    ASSERT_EQ(::write(to_child[1], &r, 1), 1);
-    EXPECT_EQ(finish(holder), 0);
-    for (int fd : {to_parent[0], to_parent[1], to_child[0], to_child[1]}) ::close(fd);
-    EXPECT_EQ(rows(2, kCpfA, kIncomeFields), income_before);
 }
 
 // Terminal 00 is this one before it was started again.

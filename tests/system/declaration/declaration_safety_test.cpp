@@ -253,21 +253,106 @@ TEST_F(DeclarationSafety, F4AfterAKillReopensATaxpayerRegisteredInThatSession) {
 }
 
 // The wait for another terminal's table goes on by itself once the table
-// is free: no key is needed.
+// is free: no key is needed, and an Esc typed before the box showed (one
+// more than left the declaration) does not end it. A save waits so for a
+// table another terminal rewrites, for the register held alone (a pack, a
+// rebuild of the indexes) and for the usage log being indexed, and keeps
+// going when a rebuild of the indexes removed the index files it had
+// written aside; an Esc pressed while the box shows gives up with the edit
+// kept on the terminal.
 TEST_F(DeclarationSafety, TheWaitForAnotherTerminalGoesOnByItselfWhenTheTableIsFree) {
-    seed();
-    set_exclusive_wait({});
-    tables::ws().close_all();
-    auto other = std::make_unique<test_support::OtherTerminal>(client + "IMP0212.dbf", [](tb::Table&) { return true; });
-    auto backend = std::make_unique<test_support::FreeingBackend>();
-    test_support::FreeingBackend* screen = backend.get();
-    screen->on_wait = [&] { other.reset(); };
-    rt::set_backend(std::move(backend));
-    choose(kCpfA);
-    rt::DeclarationScope scope;
-    EXPECT_TRUE(INIC_VAR(1, 1));
-    EXPECT_TRUE(screen->showed("Aguardando outro Terminal carregar dados...")) << screen->all_snapshots();
-    EXPECT_EQ(screen->starved_reads(), 0) << "no key was asked for";
+    enum class Then { Freed, IndexesRemovedThenFreed, EscPressed };
+    struct Case {
+        const char* name;
+        bool save;          // an Esc is typed ahead of it, but when it is given up
+        std::string held;   // the file the other terminal holds
+        bool alone;         // held exclusively
+        Then then;
+    };
+    const Case cases[] = {
+        {"load", false, client + "IMP0212.dbf", false, Then::Freed},
+        {"save, table rewritten elsewhere", true, client + "IMP0212.dbf", false, Then::Freed},
+        {"save, register packed elsewhere", true, client + "IMP0912.dbf", true, Then::Freed},
+        {"save, indexes rebuilt elsewhere", true, client + "IMP0912.dbf", true, Then::IndexesRemovedThenFreed},
+        {"save, usage log indexed elsewhere", true, prog + "USOLOG.dbf", true, Then::Freed},
+        {"save given up", true, client + "IMP0212.dbf", false, Then::EscPressed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tables::ws().close_all();
+        fs::remove_all(client);
+        fs::remove_all(work);
+        fs::create_directories(client);
+        fs::create_directories(work);
+        seed();
+        set_exclusive_wait({});
+        const Rows income_before = rows(2, kCpfA, kIncomeFields);
+        auto backend = std::make_unique<test_support::FreeingBackend>();
+        test_support::FreeingBackend* screen = backend.get();
+        rt::set_backend(std::move(backend));
+        std::unique_ptr<test_support::OtherTerminal> other;
+        const auto hold = [&] {
+            tb::OpenOptions opened;
+            opened.exclusive = c.alone;
+            other = std::make_unique<test_support::OtherTerminal>(c.held, [](tb::Table&) { return true; }, opened);
+        };
+        const auto usage_rows = [] {
+            EXPECT_TRUE(tables::ABERTURA(73));
+            tb::Table& log = tables::ws().current(73);
+            long n = 0;
+            for (log.go_top(); !log.eof(); log.skip(1)) n += log.get("CPF").as_string() == kCpfA;
+            tables::ws().close(73);
+            return n;
+        };
+        const long used_before = usage_rows();
+        screen->on_wait = [&] {
+            if (c.then == Then::EscPressed) {
+                screen->feed(rt::key::ESC);
+                return;
+            }
+            if (c.then == Then::IndexesRemovedThenFreed)
+                for (const auto& e : fs::directory_iterator(client))
+                    if (e.path().extension() == ".cdx") fs::remove(e.path());
+            other.reset();
+        };
+        choose(kCpfA);
+        {
+            rt::DeclarationScope scope;
+            if (!c.save) hold();
+            ASSERT_TRUE(INIC_VAR(1, 1));
+            if (c.save) {
+                rt::variables().set("NOMECONTR", rt::Value("Nome Gravado"));
+                new_income("Digitada");
+                hold();
+                if (c.then != Then::EscPressed) {
+                    screen->feed(rt::key::ESC);
+                    rt::NEXTKEY();   // already read from the terminal, not yet taken
+                }
+                EXPECT_EQ(SALVATUDO(1), c.then != Then::EscPressed);
+            }
+            EXPECT_TRUE(screen->showed("Aguardando outro Terminal carregar dados...")) << screen->all_snapshots();
+            if (c.then == Then::EscPressed) {
+                EXPECT_TRUE(screen->showed("Não foi possível gravar todas as tabelas da declaração."));
+                EXPECT_TRUE(screen->showed("Os dados continuam no terminal. Salve novamente."));
+                ASSERT_NE(tables::ws().table(22), nullptr);   // what was typed is still there
+                EXPECT_EQ(tables::ws().current(22).lastrec(), 2u);
+            } else {
+                EXPECT_EQ(screen->starved_reads(), 0) << "no key was asked for";
+            }
+            tables::FECHA_PROV();
+        }
+        other.reset();
+        tables::ws().close_all();
+        if (c.save && c.then == Then::EscPressed) {
+            EXPECT_EQ(rows(2, kCpfA, kIncomeFields), income_before);
+        } else if (c.save) {
+            EXPECT_EQ(rows(9, kCpfA, {"NOMECONTR"}), (Rows{"Nome Gravado|"}));
+            EXPECT_EQ(rows(2, kCpfA, kIncomeFields), (Rows{"Digitada|5.00|", "Fonte 11111111111|1000.00|"}));
+            EXPECT_EQ(rows(2, kCpfB, kIncomeFields), (Rows{"Fonte 22222222222|1000.00|"}));
+            EXPECT_EQ(rows(9, kCpfB, {"NOMECONTR"}), (Rows{"Contribuinte 22222222222|"}));
+            EXPECT_EQ(usage_rows(), used_before + 1);
+        }
+    }
 }
 
 TEST_F(DeclarationSafety, ADeclarationOpensAndSavesWithAccentedFolders) {
