@@ -1,6 +1,7 @@
 // Payroll statements posted into the declaration tables.
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "converter/payroll_posting.hpp"
 #include "common/globals.hpp"
@@ -228,33 +229,73 @@ TEST_F(PayrollPosting, UnregisteredStatementsAreIncludedOrSkipped) {
 }
 
 // A taxpayer registered in another folder of the list gets the statement
-// there, also after statements posted in this folder.
+// there, also after statements posted in this folder. While another
+// terminal holds that folder's register alone (a reindex, a deletion
+// there), nobody can tell where she is: her statement stays, named with the
+// reason, and she is not offered to be registered here a second time.
 TEST_F(PayrollPosting, TaxpayerOfAnotherFolderGetsTheStatementThere) {
-    row(9, {{"NOMECONTR", Value("ANA")}});
+    struct Case {
+        bool register_held_there;
+        double posted_there;
+        const char* said;
+    };
     const std::string here = tables::client_folder(), other = folder_with("44444444444");
-    statements_of({kCpf.c_str(), kCpf.c_str(), "44444444444"});
-    keys({rt::key::ENTER});   // "Acrescente"; no question about the CPF: it is registered elsewhere
-    converter::TRANSFERE();
-    EXPECT_FALSE(term->showed("não está cadastrado")) << term->all_snapshots();
-    EXPECT_EQ(tables::client_folder(), here);
-    ASSERT_TRUE(tables::ABERTURA(50));
-    auto& after = tables::ws().current(50);   // the list was closed with the run
-    for (after.go_top(); !after.eof(); after.skip(1))
-        if (rt::RTRIM(after.get("DIRETOR").as_string()) == other) {
-            EXPECT_EQ(after.get("SELEC").as_string(), "N");
+    ASSERT_TRUE(converter::CRIA_BASE());
+    row(9, {{"NOMECONTR", Value("ANA")}});
+    for (const Case& c : {Case{false, 75, ""}, Case{true, 0, "444.444.444-44: Arquivo "}}) {
+        SCOPED_TRACE(c.register_held_there);
+        statements_of({kCpf.c_str(), kCpf.c_str(), "44444444444"});
+        std::optional<OtherTerminal> holder;
+        if (c.register_held_there) {
+            tables::ws().close_all();
+            rt::table::OpenOptions alone;
+            alone.exclusive = true;
+            holder.emplace(other + tb::find_in_folder(other, "IMP0912.DBF"), [](tb::Table&) { return true; }, alone);
+            ASSERT_TRUE(converter::CRIA_BASE());
+            ASSERT_TRUE(tables::ABERTURA(converter::kPayroll));
         }
-    ASSERT_TRUE(converter::CRIA_BASE());
-    EXPECT_EQ(income_rows(), std::vector<std::string>{"J 22.222.222/0001-91 75.00"});
-    tables::ws().close_all();
-    tables::set_client_folder(other);
-    ASSERT_TRUE(converter::CRIA_BASE());
-    const auto income = rows(2, "44444444444");
-    ASSERT_EQ(income.size(), 1u);
-    EXPECT_DOUBLE_EQ(amount(2, income[0], "I1_4"), 75);
-    tables::ws().close_all();
-    tables::set_client_folder(here);
-    ASSERT_TRUE(converter::CRIA_BASE());
-    EXPECT_TRUE(rows(9, "44444444444").empty());
+        term->snapshots.clear();
+        // "Acrescente"; should the CPF be asked about, "Inclui"; then the report.
+        keys({rt::key::ENTER, rt::key::ENTER, rt::key::ENTER});
+        converter::TRANSFERE();
+        holder.reset();
+        EXPECT_FALSE(term->showed("não está cadastrado")) << term->all_snapshots();
+        if (*c.said) {
+            EXPECT_TRUE(term->showed(c.said)) << term->all_snapshots();
+            EXPECT_TRUE(term->showed("sendo usado por outro terminal"));
+        }
+        EXPECT_EQ(tables::client_folder(), here);
+        ASSERT_TRUE(tables::ABERTURA(50));
+        auto& after = tables::ws().current(50);   // the list was closed with the run
+        for (after.go_top(); !after.eof(); after.skip(1))
+            if (rt::RTRIM(after.get("DIRETOR").as_string()) == other) {
+                EXPECT_EQ(after.get("SELEC").as_string(), "N");
+            }
+        ASSERT_TRUE(converter::CRIA_BASE());
+        EXPECT_EQ(income_rows(), std::vector<std::string>{"J 22.222.222/0001-91 75.00"});
+        EXPECT_TRUE(rows(9, "44444444444").empty());
+        tables::ws().close_all();
+        tables::set_client_folder(other);
+        ASSERT_TRUE(converter::CRIA_BASE());
+        const auto income = rows(2, "44444444444");
+        EXPECT_DOUBLE_EQ(income.empty() ? 0 : amount(2, income[0], "I1_4"), c.posted_there);
+        // Ready for the next case: nothing posted there, no statement left.
+        {
+            const converter::TablesLocked locks({2});
+            converter::delete_rows(2, "44444444444");
+        }
+        tables::ws().close_all();
+        tables::set_client_folder(here);
+        ASSERT_TRUE(converter::CRIA_BASE());
+        ASSERT_TRUE(tables::ABERTURA(converter::kPayroll));
+        auto& left = tables::ws().current(converter::kPayroll);
+        tables::ws().select(converter::kPayroll);
+        for (left.go_top(); !left.eof(); left.skip(1)) {
+            ASSERT_TRUE(tables::REC_LOCK(1));
+            left.delete_record();
+            left.unlock();
+        }
+    }
 }
 
 TEST_F(PayrollPosting, PayersRowIsFoundByKindAndCnpjAmongTheOtherIncome) {
