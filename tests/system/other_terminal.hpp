@@ -16,16 +16,17 @@ namespace qv::test_support {
 
 class OtherTerminal {
 public:
-    // `work` runs in the child on the table opened shared (or as `opt`
-    // says); false when it failed (the constructor then throws).
+    // `work` runs in the child on the table opened shared (or as `opened`
+    // says: alone, for a pack or a rebuild of its indexes); false when it
+    // failed (the constructor then throws).
     OtherTerminal(const std::string& path, std::function<bool(rt::table::Table&)> work,
-                  const rt::table::OpenOptions& opt = {}) {
+                  const rt::table::OpenOptions& opened = {}) {
         if (::pipe(to_child_) != 0 || ::pipe(to_parent_) != 0) throw std::runtime_error("pipe");
         pid_ = ::fork();
         if (pid_ == 0) {
             ::close(to_child_[1]);
             ::close(to_parent_[0]);
-            run_child(path, work, opt);
+            run_child(path, work, opened);
         }
         // Only the child writes to the parent: a child that dies is an end
         // of file here, never a wait for ever.
@@ -61,11 +62,11 @@ public:
 
 private:
     [[noreturn]] void run_child(const std::string& path, const std::function<bool(rt::table::Table&)>& work,
-                                const rt::table::OpenOptions& opt) {
+                                const rt::table::OpenOptions& opened) {
         bool ok = false;
         try {
             rt::table::Workspace w;
-            rt::table::Table& t = w.use_in(1, path, opt);
+            rt::table::Table& t = w.use_in(1, path, opened);
             t.go_top();
             ok = work(t);
             const char c = ok ? 'L' : 'X';

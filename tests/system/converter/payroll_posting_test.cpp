@@ -232,17 +232,18 @@ TEST_F(PayrollPosting, UnregisteredStatementsAreIncludedOrSkipped) {
 // there, also after statements posted in this folder. While another
 // terminal holds that folder's register alone (a reindex, a deletion
 // there), nobody can tell where she is: her statement stays, named with the
-// reason, and she is not offered to be registered here a second time.
+// reason, and she is not offered to be registered here a second time; it is
+// posted there by the next transfer.
 TEST_F(PayrollPosting, TaxpayerOfAnotherFolderGetsTheStatementThere) {
     struct Case {
         bool register_held_there;
-        double posted_there;
+        std::size_t rows_there;
         const char* said;
     };
     const std::string here = tables::client_folder(), other = folder_with("44444444444");
     ASSERT_TRUE(converter::CRIA_BASE());
     row(9, {{"NOMECONTR", Value("ANA")}});
-    for (const Case& c : {Case{false, 75, ""}, Case{true, 0, "444.444.444-44: Arquivo "}}) {
+    for (const Case& c : {Case{true, 0, "444.444.444-44: Arquivo "}, Case{false, 1, ""}}) {
         SCOPED_TRACE(c.register_held_there);
         statements_of({kCpf.c_str(), kCpf.c_str(), "44444444444"});
         std::optional<OtherTerminal> holder;
@@ -252,7 +253,6 @@ TEST_F(PayrollPosting, TaxpayerOfAnotherFolderGetsTheStatementThere) {
             alone.exclusive = true;
             holder.emplace(other + tb::find_in_folder(other, "IMP0912.DBF"), [](tb::Table&) { return true; }, alone);
             ASSERT_TRUE(converter::CRIA_BASE());
-            ASSERT_TRUE(tables::ABERTURA(converter::kPayroll));
         }
         term->snapshots.clear();
         // "Acrescente"; should the CPF be asked about, "Inclui"; then the report.
@@ -261,8 +261,7 @@ TEST_F(PayrollPosting, TaxpayerOfAnotherFolderGetsTheStatementThere) {
         holder.reset();
         EXPECT_FALSE(term->showed("não está cadastrado")) << term->all_snapshots();
         if (*c.said) {
-            EXPECT_TRUE(term->showed(c.said)) << term->all_snapshots();
-            EXPECT_TRUE(term->showed("sendo usado por outro terminal"));
+            EXPECT_TRUE(term->showed(c.said) && term->showed("sendo usado por outro terminal")) << term->all_snapshots();
         }
         EXPECT_EQ(tables::client_folder(), here);
         ASSERT_TRUE(tables::ABERTURA(50));
@@ -278,23 +277,13 @@ TEST_F(PayrollPosting, TaxpayerOfAnotherFolderGetsTheStatementThere) {
         tables::set_client_folder(other);
         ASSERT_TRUE(converter::CRIA_BASE());
         const auto income = rows(2, "44444444444");
-        EXPECT_DOUBLE_EQ(income.empty() ? 0 : amount(2, income[0], "I1_4"), c.posted_there);
-        // Ready for the next case: nothing posted there, no statement left.
-        {
-            const converter::TablesLocked locks({2});
-            converter::delete_rows(2, "44444444444");
+        ASSERT_EQ(income.size(), c.rows_there);
+        if (!income.empty()) {
+            EXPECT_DOUBLE_EQ(amount(2, income[0], "I1_4"), 75);
         }
         tables::ws().close_all();
         tables::set_client_folder(here);
         ASSERT_TRUE(converter::CRIA_BASE());
-        ASSERT_TRUE(tables::ABERTURA(converter::kPayroll));
-        auto& left = tables::ws().current(converter::kPayroll);
-        tables::ws().select(converter::kPayroll);
-        for (left.go_top(); !left.eof(); left.skip(1)) {
-            ASSERT_TRUE(tables::REC_LOCK(1));
-            left.delete_record();
-            left.unlock();
-        }
     }
 }
 
