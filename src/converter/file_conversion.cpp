@@ -33,10 +33,12 @@ const std::string& tables_busy() {
     return text;
 }
 
-// A taxpayer registered in another folder that cannot be written there:
-// the file is named in the report with the reason.
+// A taxpayer registered in another folder that cannot be written there,
+// or perhaps registered in a folder whose register could not be read: the
+// file is named in the report with the reason.
 void report_elsewhere(Conversion& c, Elsewhere where, const std::string& in_use) {
-    c.warn(where == Elsewhere::InUse ? in_use : tables_busy());
+    if (where == Elsewhere::Unread) c.warn(in_use + ", nada convertido"_cp);
+    else c.warn(where == Elsewhere::InUse ? in_use : tables_busy());
 }
 
 // The file's receipt numbers on the register's current row.

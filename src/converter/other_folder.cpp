@@ -28,6 +28,7 @@ Elsewhere write_in_other_folder(const std::string& cpf, std::initializer_list<in
     const std::string home = tables::client_folder();
     bool found = false, written = false;
     in_use.clear();
+    std::string unread;
     // Back in the data folder, whatever became of the writing: the next
     // taxpayer of the run must not land in the other folder's tables.
     const auto come_back = [&] {
@@ -48,13 +49,17 @@ Elsewhere write_in_other_folder(const std::string& cpf, std::initializer_list<in
             if (!locks.ok()) return;
             write();
             written = true;
-        });
+        }, &unread);
     } catch (...) {
         found = true;
         come_back();
         throw;
     }
     come_back();
+    if (!found && !unread.empty()) {
+        in_use = unread;
+        return Elsewhere::Unread;
+    }
     if (!found) return Elsewhere::Nowhere;
     if (written) return Elsewhere::Written;
     return in_use.empty() ? Elsewhere::Busy : Elsewhere::InUse;

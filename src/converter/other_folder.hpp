@@ -14,6 +14,7 @@ enum class Elsewhere {
     Written,   // written there
     Busy,      // that folder's tables could not be had
     InUse,     // a terminal there has the taxpayer (said in `in_use`)
+    Unread,    // not found, and a listed register could not be read (why in `in_use`)
 };
 
 // Finds the CPF in the other folders of the list. Found, and its mark
@@ -21,7 +22,8 @@ enum class Elsewhere {
 // areas and locked with its register, and `write` runs with the register
 // on the taxpayer's row. Afterwards the data folder's tables `codes` and
 // its register are open again, order 1. Busy and InUse write nothing: the
-// taxpayer is there all the same and must not be registered a second time.
+// taxpayer is there all the same and must not be registered a second time;
+// nor after Unread, since the taxpayer may be in the register not read.
 // A write that changes the declaration (`Change::Declaration`) is also
 // refused, as InUse, when that folder's register protects the taxpayer.
 enum class Change { ReceiptsOnly, Declaration };

@@ -128,6 +128,12 @@ void TRANSFERE() {
                 left.push_back(elsewhere == Elsewhere::InUse ? in_use : rt::RTRIM(shown) + busy);
                 continue;
             }
+            // A folder of the list whose register could not be read may
+            // hold the taxpayer: not one to register here.
+            if (elsewhere == Elsewhere::Unread) {
+                left.push_back(rt::RTRIM(shown) + ": " + in_use);
+                continue;
+            }
             const Unregistered answer = all ? Unregistered::All : ask_unregistered(cpf);
             if (answer == Unregistered::Abandon) {
                 abandoned = true;

@@ -14,6 +14,7 @@
 #include "common/windows.hpp"
 #include "runtime/core/cp850.hpp"
 #include "runtime/core/text.hpp"
+#include "runtime/screen/keys.hpp"
 #include "runtime/table/workspace.hpp"
 #include "tables/locks.hpp"
 #include "tables/opening.hpp"
@@ -103,8 +104,14 @@ bool make_taxpayer_folder() {
     return false;
 }
 
-// Asks a question of the guard; true to go on.
-bool user_goes_on(const std::vector<std::string>& lines) { return common::AVISOSN(lines, 1).as_number() == 1; }
+// Asks a question of the guard; true to go on. Only a key pressed once the
+// question is on the screen answers it: an Enter typed ahead (after a CPF,
+// whose field ends by itself at its last digit) would send the declaration
+// again unseen.
+bool user_goes_on(const std::vector<std::string>& lines) {
+    rt::CLEAR_TYPEAHEAD();
+    return common::AVISOSN(lines, 1).as_number() == 1;
+}
 
 bool guards_pass() {
     if (common::Global("SALDO").number(0) < 0) {

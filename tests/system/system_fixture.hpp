@@ -36,9 +36,16 @@ namespace qv::test_support {
 class RecordingBackend : public rt::HeadlessBackend {
 public:
     int read_key(int timeout_ms) override {
-        if (timeout_ms != 0) snapshots.push_back(dump());
+        if (timeout_ms != 0) {
+            snapshots.push_back(dump());
+            if (!answer_.second.empty() && snapshots.back().find(answer_.first) != std::string::npos)
+                for (const int c : std::exchange(answer_, {}).second) feed(c);
+        }
         return HeadlessBackend::read_key(timeout_ms);
     }
+    // Keys typed only once a screen shows the text (UTF-8): a question's
+    // answer given when it is seen, after whatever was typed before it.
+    void answer_when(std::string utf8, std::vector<int> codes) { answer_ = {std::move(utf8), std::move(codes)}; }
     // True when any screen shown while waiting held the text (UTF-8).
     bool showed(const std::string& utf8) const {
         for (const auto& s : snapshots)
@@ -58,6 +65,9 @@ public:
         return rows;
     }
     std::vector<std::string> snapshots;
+
+private:
+    std::pair<std::string, std::vector<int>> answer_;
 };
 
 // A screen on which the other terminal lets go while the program waits:

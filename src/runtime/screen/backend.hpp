@@ -42,6 +42,11 @@ public:
     int read_key(int timeout_ms) override;
     void feed(int code);
     void feed_text(std::string_view cp850);
+    // The keys fed so far were typed before the program asked for them:
+    // a CLEAR TYPEAHEAD drops those not read yet. Keys fed afterwards are
+    // typed later, and stay.
+    void type_ahead();
+    void discard_typeahead() override;
     std::size_t pending() const;
     int starved_reads() const;
     static constexpr int STARVED_LIMIT = 1000;
@@ -53,6 +58,7 @@ private:
     CellGrid grid_{};
     std::vector<int> queue_;
     std::size_t next_ = 0;
+    std::size_t typed_ = 0;   // keys before this one were typed ahead
     int starved_ = 0;
     int cursor_row_ = 0, cursor_col_ = 0, cursor_shape_ = 1;
 };

@@ -1,4 +1,5 @@
 // The backend for tests: keys from a queue, the screen kept for reading back.
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -53,6 +54,10 @@ void HeadlessBackend::feed(int code) { queue_.push_back(code); }
 void HeadlessBackend::feed_text(std::string_view cp850) {
     for (const char c : cp850) feed(static_cast<unsigned char>(c));
 }
+
+void HeadlessBackend::type_ahead() { typed_ = queue_.size(); }
+
+void HeadlessBackend::discard_typeahead() { next_ = std::max(next_, typed_); }
 
 std::size_t HeadlessBackend::pending() const { return queue_.size() - next_; }
 int HeadlessBackend::starved_reads() const { return starved_; }

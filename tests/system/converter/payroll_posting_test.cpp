@@ -1,6 +1,7 @@
 // Payroll statements posted into the declaration tables.
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "converter/payroll_posting.hpp"
 #include "common/globals.hpp"
@@ -228,33 +229,62 @@ TEST_F(PayrollPosting, UnregisteredStatementsAreIncludedOrSkipped) {
 }
 
 // A taxpayer registered in another folder of the list gets the statement
-// there, also after statements posted in this folder.
+// there, also after statements posted in this folder. While another
+// terminal holds that folder's register alone (a reindex, a deletion
+// there), nobody can tell where she is: her statement stays, named with the
+// reason, and she is not offered to be registered here a second time; it is
+// posted there by the next transfer.
 TEST_F(PayrollPosting, TaxpayerOfAnotherFolderGetsTheStatementThere) {
-    row(9, {{"NOMECONTR", Value("ANA")}});
+    struct Case {
+        bool register_held_there;
+        std::size_t rows_there;
+        const char* said;
+    };
     const std::string here = tables::client_folder(), other = folder_with("44444444444");
-    statements_of({kCpf.c_str(), kCpf.c_str(), "44444444444"});
-    keys({rt::key::ENTER});   // "Acrescente"; no question about the CPF: it is registered elsewhere
-    converter::TRANSFERE();
-    EXPECT_FALSE(term->showed("não está cadastrado")) << term->all_snapshots();
-    EXPECT_EQ(tables::client_folder(), here);
-    ASSERT_TRUE(tables::ABERTURA(50));
-    auto& after = tables::ws().current(50);   // the list was closed with the run
-    for (after.go_top(); !after.eof(); after.skip(1))
-        if (rt::RTRIM(after.get("DIRETOR").as_string()) == other) {
-            EXPECT_EQ(after.get("SELEC").as_string(), "N");
+    ASSERT_TRUE(converter::CRIA_BASE());
+    row(9, {{"NOMECONTR", Value("ANA")}});
+    for (const Case& c : {Case{true, 0, "444.444.444-44: Arquivo "}, Case{false, 1, ""}}) {
+        SCOPED_TRACE(c.register_held_there);
+        statements_of({kCpf.c_str(), kCpf.c_str(), "44444444444"});
+        std::optional<OtherTerminal> holder;
+        if (c.register_held_there) {
+            tables::ws().close_all();
+            rt::table::OpenOptions alone;
+            alone.exclusive = true;
+            holder.emplace(other + tb::find_in_folder(other, "IMP0912.DBF"), [](tb::Table&) { return true; }, alone);
+            ASSERT_TRUE(converter::CRIA_BASE());
         }
-    ASSERT_TRUE(converter::CRIA_BASE());
-    EXPECT_EQ(income_rows(), std::vector<std::string>{"J 22.222.222/0001-91 75.00"});
-    tables::ws().close_all();
-    tables::set_client_folder(other);
-    ASSERT_TRUE(converter::CRIA_BASE());
-    const auto income = rows(2, "44444444444");
-    ASSERT_EQ(income.size(), 1u);
-    EXPECT_DOUBLE_EQ(amount(2, income[0], "I1_4"), 75);
-    tables::ws().close_all();
-    tables::set_client_folder(here);
-    ASSERT_TRUE(converter::CRIA_BASE());
-    EXPECT_TRUE(rows(9, "44444444444").empty());
+        term->snapshots.clear();
+        // "Acrescente"; should the CPF be asked about, "Inclui"; then the report.
+        keys({rt::key::ENTER, rt::key::ENTER, rt::key::ENTER});
+        converter::TRANSFERE();
+        holder.reset();
+        EXPECT_FALSE(term->showed("não está cadastrado")) << term->all_snapshots();
+        if (*c.said) {
+            EXPECT_TRUE(term->showed(c.said) && term->showed("sendo usado por outro terminal")) << term->all_snapshots();
+        }
+        EXPECT_EQ(tables::client_folder(), here);
+        ASSERT_TRUE(tables::ABERTURA(50));
+        auto& after = tables::ws().current(50);   // the list was closed with the run
+        for (after.go_top(); !after.eof(); after.skip(1))
+            if (rt::RTRIM(after.get("DIRETOR").as_string()) == other) {
+                EXPECT_EQ(after.get("SELEC").as_string(), "N");
+            }
+        ASSERT_TRUE(converter::CRIA_BASE());
+        EXPECT_EQ(income_rows(), std::vector<std::string>{"J 22.222.222/0001-91 75.00"});
+        EXPECT_TRUE(rows(9, "44444444444").empty());
+        tables::ws().close_all();
+        tables::set_client_folder(other);
+        ASSERT_TRUE(converter::CRIA_BASE());
+        const auto income = rows(2, "44444444444");
+        ASSERT_EQ(income.size(), c.rows_there);
+        if (!income.empty()) {
+            EXPECT_DOUBLE_EQ(amount(2, income[0], "I1_4"), 75);
+        }
+        tables::ws().close_all();
+        tables::set_client_folder(here);
+        ASSERT_TRUE(converter::CRIA_BASE());
+    }
 }
 
 TEST_F(PayrollPosting, PayersRowIsFoundByKindAndCnpjAmongTheOtherIncome) {

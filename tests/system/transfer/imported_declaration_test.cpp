@@ -631,7 +631,7 @@ namespace {
 // A declaration the tax authority has a receipt for is sent again only
 // when the clerk says so: by the walk of "Todos os CPFs da pasta atual",
 // and by "Somente um contribuinte" after the walk and after another
-// declaration was opened.
+// declaration was opened, whatever was typed before the question came.
 TEST_F(ImportedDeclaration, ASingleSendAsksAboutTheReceiptAfterAWalkAndAnotherDeclaration) {
     // The taxpayer with the receipt is the walk's last.
     const std::string cpf = "12345678909", other = "11144477735";
@@ -645,7 +645,8 @@ TEST_F(ImportedDeclaration, ASingleSendAsksAboutTheReceiptAfterAWalkAndAnotherDe
     };
     ASSERT_TRUE(tables::ABERTURA(9));   // as the main menu keeps it
     // The notice before the walk, then "Não" to sending it again.
-    keys({rt::key::ENTER, rt::key::RIGHT, rt::key::ENTER});
+    keys({rt::key::ENTER});
+    term->answer_when("já foi entregue", {rt::key::RIGHT, rt::key::ENTER});
     shell::MENUSELECT(65);
     const std::string sent = file();
     ASSERT_EQ(sent, "");
@@ -653,10 +654,14 @@ TEST_F(ImportedDeclaration, ASingleSendAsksAboutTheReceiptAfterAWalkAndAnotherDe
     ASSERT_TRUE(tables::ABERTURA(9));
     term->snapshots.clear();
     rt::set_clock(rt::Date::from_ymd(2012, 4, 11), 9 * 3600);
-    // The notice, the CPF at the prompt, then "Não".
+    // The notice, the CPF at the prompt and an Enter typed after it (the
+    // field ends by itself at its last digit), all before the question
+    // came: not its answer. Then "Não", seen.
     keys({rt::key::ENTER});
     term->feed_text(cpf);
-    keys({rt::key::RIGHT, rt::key::ENTER});
+    keys({rt::key::ENTER});
+    term->type_ahead();
+    term->answer_when("já foi entregue", {rt::key::RIGHT, rt::key::ENTER});
     shell::MENUSELECT(63);
     EXPECT_TRUE(term->showed("já foi entregue na receita")) << term->all_snapshots();
     EXPECT_EQ(file(), sent) << "sent again without the clerk's yes";
