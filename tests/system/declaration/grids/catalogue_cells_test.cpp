@@ -529,10 +529,15 @@ TEST_F(CatalogueCells, ACodeOrDocumentTypedIsStoredAsTypedRefusedOrChosenOnPurpo
                 const Value now = t.get(c.field);
                 if (expected.is_string()) EXPECT_EQ(rt::TRIM(now.as_string()), rt::TRIM(expected.as_string()));
                 else EXPECT_EQ(now.as_number(), expected.as_number());
-                if (k.stored) EXPECT_NE(seen.find(k.shown), std::string::npos) << seen;
-                else EXPECT_EQ(open_after_esc, k.open_at_look) << "the list left with Esc gives the cell back to the clerk";
+                if (k.stored) {
+                    EXPECT_NE(seen.find(k.shown), std::string::npos) << seen;
+                } else {
+                    EXPECT_EQ(open_after_esc, k.open_at_look) << "the list left with Esc gives the cell back to the clerk";
+                }
                 // An entry given up shows the row's own value again.
-                if (!k.open_at_look) EXPECT_EQ(rt::ALLTRIM(cell), rt::ALLTRIM(rt::TRANSFORM(before, column_picture(t, c))));
+                if (!k.open_at_look) {
+                    EXPECT_EQ(rt::ALLTRIM(cell), rt::ALLTRIM(rt::TRANSFORM(before, column_picture(t, c))));
+                }
                 ++visited;
             }
         }
