@@ -159,12 +159,12 @@ void CHECK_VAL() {
                               "Porém, havendo outras alienações da mesma natureza no  "_cp,
                               "mesmo mês,verifique se a soma ultrapassa o limite acima"_cp,
                               "A soma sendo menor responda (S)im caso contrário (N)ão"_cp}));
-    } else if (g.kind == RealEstate) {
-        if (real_estate_assets() >= 3) {
-            set_exempt(false);
-        } else if (g.sale <= kSingleHomeLimit) {
-            single_home_question(g);
-        }
+    } else if (g.kind == RealEstate && g.sale <= kSingleHomeLimit && real_estate_assets() < 3) {
+        single_home_question(g);
+    } else {
+        // Above every limit: an exemption answered while the value was
+        // still lower (or not yet typed) no longer holds.
+        set_exempt(false);
     }
     CALC_LUCRO();
     if (g.kind == RealEstate) AVISO_ART31();

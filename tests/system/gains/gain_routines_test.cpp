@@ -25,21 +25,34 @@ protected:
     static double var(const char* name) { return Global{name}.number(); }
 };
 
+// Up to its kind's limit the sale asks; above every limit an exemption
+// answered while the value was still lower (or blank) no longer holds.
 TEST_F(GainRoutinesTest, SmallValueQuestionUsesTheLimitOfTheKind) {
     struct Case {
         int kind, part;
         double sale;
-        const char* limit;
-    } cases[] = {{Participations, 1, 19000.00, "R$ 20.000,00"}, {Participations, 2, 30000.00, "R$ 35.000,00"}};
+        const char* limit;      // the question's limit; empty: not asked
+        const char* exempt;     // PEQ_VALOR afterwards
+    } cases[] = {
+        {Participations, 1, 19000.00, "R$ 20.000,00", "S"},
+        {Participations, 2, 30000.00, "R$ 35.000,00", "S"},
+        {Participations, 1, 25000.00, "", "N"},
+        {Movables, 0, 36000.00, "", "N"},
+        {RealEstate, 0, 500000.00, "", "N"},
+    };
     for (const auto& c : cases) {
         term->snapshots.clear();
         gain({{"TIPO_BEM", rt::Value(c.kind)}, {"TIPOPART", rt::Value(c.part)}, {"VAL_ALI", rt::Value(c.sale)},
-              {"PEQ_VALOR", rt::Value("N")}});
-        keys({rt::key::ENTER});
+              {"VALOR_CUST", rt::Value(0.0)}, {"PEQ_VALOR", rt::Value(*c.limit ? "N" : "S")},
+              {"ART31", rt::Value("N")}});
+        keys({*c.limit ? rt::key::ENTER : rt::key::ESC});
         CHECK_VAL();
-        EXPECT_TRUE(term->showed(c.limit)) << c.sale;
-        EXPECT_EQ(Global{"PEQ_VALOR"}.text(), "S");
-        EXPECT_DOUBLE_EQ(var("GAN_TRIV"), 0);
+        EXPECT_EQ(term->showed("livre de tributação"), *c.limit != 0) << c.sale;
+        if (*c.limit) {
+            EXPECT_TRUE(term->showed(c.limit)) << c.sale;
+            EXPECT_DOUBLE_EQ(var("GAN_TRIV"), 0);
+        }
+        EXPECT_EQ(Global{"PEQ_VALOR"}.text(), c.exempt) << c.sale;
     }
 }
 
