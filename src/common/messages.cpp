@@ -51,6 +51,30 @@ rt::Value status_message(std::string_view text, const rt::Value& col) {
     return rt::Value(std::string());
 }
 
+// The widest one-line message a box holds inside the screen, and the rows
+// a wider one is broken into.
+constexpr std::size_t kWidestLine = 74, kWrappedLine = 60;
+
+// The text in rows of at most `width` characters, broken between words
+// (a word longer than a row is cut).
+std::vector<std::string> word_rows(std::string_view text, std::size_t width) {
+    std::vector<std::string> rows(1);
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t blank = text.find(' ', at);
+        std::string_view word = text.substr(at, blank == std::string_view::npos ? std::string_view::npos : blank - at);
+        at = blank == std::string_view::npos ? text.size() : blank + 1;
+        if (word.empty()) continue;
+        for (; word.size() > width; word.remove_prefix(width)) rows.emplace_back(word.substr(0, width));
+        std::string& row = rows.back();
+        if (!row.empty() && row.size() + 1 + word.size() > width) rows.emplace_back();
+        if (!rows.back().empty()) rows.back() += ' ';
+        rows.back() += word;
+    }
+    if (rows.front().empty()) rows.erase(rows.begin());
+    return rows.empty() ? std::vector<std::string>(1) : rows;
+}
+
 // Characters a line of the window holds (the writer's right margin).
 int line_capacity(int frame, int width) { return frame != 0 ? width - 1 : width + 1; }
 
@@ -150,15 +174,31 @@ rt::Value MENS(int type, std::string_view text, const MensArgs& args) {
     if (units == 0) return status_message(text, args.col);
 
     std::string body(text);
+    int lines = std::max(args.lines, 1);
+    int width = 0;
+    // A one-line message wider than the screen would run over the page's
+    // frame and off its edge: it stands on as many rows as it needs, the
+    // box as wide as its longest row.
+    if (lines == 1 && units != 4 && body.size() > kWidestLine) {
+        const std::vector<std::string> rows = word_rows(body, kWrappedLine);
+        std::size_t longest = 0;
+        for (const std::string& r : rows) longest = std::max(longest, r.size());
+        body.clear();
+        for (const std::string& r : rows) body += rt::PADR(r, static_cast<long>(longest));
+        lines = static_cast<int>(rows.size());
+        const int capacity = static_cast<int>(longest);
+        width = frame == 0 ? capacity - 1 : frame == 7 ? capacity : capacity + 1;
+    }
     const std::size_t text_len = body.size();
     if (units == 4) body += rt::SPACE(entry_width(read_variable(args.name), args.width));
-    const int lines = std::max(args.lines, 1);
-    int width = static_cast<int>(body.size()) + 2;
-    if (lines > 1) {
-        width = width / lines + 1;
-        int pad = lines * width - static_cast<int>(body.size());
-        if (frame != 7 && pad > lines) pad -= lines + 1;
-        if (pad > 0) body += rt::SPACE(pad);
+    if (width == 0) {
+        width = static_cast<int>(body.size()) + 2;
+        if (lines > 1) {
+            width = width / lines + 1;
+            int pad = lines * width - static_cast<int>(body.size());
+            if (frame != 7 && pad > lines) pad -= lines + 1;
+            if (pad > 0) body += rt::SPACE(pad);
+        }
     }
     if (frame == 7) ++width;
     // The box's inside is written whole, so that nothing of the screen

@@ -5,12 +5,14 @@
 #include "common/globals.hpp"
 #include "common/windows.hpp"
 #include "common_fixture.hpp"
+#include "runtime/core/cp850.hpp"
 #include "runtime/core/text.hpp"
 
 namespace qv::common::testing {
 namespace {
 
 using CommonMensTest = CommonTest;
+using rt::operator""_cp;
 using rt::key::ENTER;
 using rt::key::ESC;
 
@@ -61,6 +63,18 @@ TEST_F(CommonMensTest, DefaultColumnPutsTheRightEdgeAt75) {
     MENS(15, "abc");   // width 5: columns 70 .. 75, box from 69
     EXPECT_NE(term->snapshots[0].find("20 |" + std::string(69, ' ') + "│abc │"), std::string::npos)
         << term->snapshots[0];
+}
+
+// A one-line message wider than the screen is broken between words onto
+// rows of its own, its box inside the screen.
+TEST_F(CommonMensTest, AMessageWiderThanTheScreenStandsOnRows) {
+    keys({ENTER});
+    MENS(1, "Com prejuízo a compensar na Atividade Rural NÃO é vantajoso utilizar o desconto padrão."_cp);
+    ASSERT_EQ(term->snapshots.size(), 1u);
+    const std::string& shown = term->snapshots[0];
+    EXPECT_NE(shown.find("20 |" + std::string(17, ' ') + "Com prejuízo a compensar na Atividade Rural NÃO é vantajoso"),
+              std::string::npos) << shown;
+    EXPECT_NE(shown.find("21 |" + std::string(17, ' ') + "utilizar o desconto padrão. "), std::string::npos) << shown;
 }
 
 TEST_F(CommonMensTest, Type12WaitsForAValidLetter) {
