@@ -1,5 +1,6 @@
 #include "declaration/calc/declaration_helpers.hpp"
 
+#include <cmath>
 #include <mutex>
 #include <span>
 #include <string>
@@ -84,12 +85,30 @@ bool zoom(int list_screen, int zoom_screen, const char* assets_flag, const char*
 
 }  // namespace
 
+namespace {
+
+// The dollars as last worked out from the reais: an Enter through the
+// dollar field that changed nothing must not work the reais typed out
+// again from a rounded figure (5.000,00 would come back 4.999,98).
+double dollars_worked_out = 0;
+
+bool same_cents(double a, double b) { return std::llround(a * 100) == std::llround(b * 100); }
+
+bool dollars_valid() {
+    const int month = static_cast<int>(amount("QME"));
+    if (same_cents(amount("QUS"), dollars_worked_out)) return ATUAVAL(0, 0, month);
+    return ATUAVAL(2, amount("QUS"), month);
+}
+
+}  // namespace
+
 bool ATUAVAL(int mode, double value, int month) {
     if (month < 1 || month > 12) return false;
     const double rate = element("TAB_DOLAR", month);
     rt::at_say(kTop + 3, kLeft + 16, rt::PADR(common::TRAZ_MES(month), 10));
     if (mode == 1) {
         set_amount("QUS", rate == 0 ? 0 : value / rate);
+        dollars_worked_out = amount("QUS");
         rt::at_say(kTop + 2, kLeft + 11, rt::TRANSFORM(rt::Value(amount("QUS")), kAmount));
     } else if (mode == 2) {
         set_amount("QCR1", value * rate);
@@ -112,7 +131,7 @@ double MUDATEL13(int month, double value) {
         rt::at_get(kTop + 1, kLeft + 11, "M->QCR1", kAmount)
             .valid([] { return ATUAVAL(1, amount("QCR1"), static_cast<int>(amount("QME"))); });
         rt::at_get(kTop + 2, kLeft + 11, "M->QUS", kAmount)
-            .valid([] { return ATUAVAL(2, amount("QUS"), static_cast<int>(amount("QME"))); });
+            .valid(dollars_valid);
         rt::at_get(kTop + 3, kLeft + 11, "M->QME", "@ 99")
             .valid([] { return ATUAVAL(1, amount("QCR1"), static_cast<int>(amount("QME"))); });
         if (!rt::READ()) break;

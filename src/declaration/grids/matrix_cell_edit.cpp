@@ -95,7 +95,8 @@ int GETMTX(MatrixRun& run) {
     const bool scoreboard = rt::SET_SCOREBOARD(false);
     const bool read_exit = rt::READEXIT(true);
     const int cursor = rt::SETCURSOR(2);
-    double value = matrix_amount(g.matrix, row, col);
+    const double before = matrix_amount(g.matrix, row, col);
+    double value = before;
     const std::string picture =
         static_cast<std::size_t>(col) <= g.columns.size() ? g.columns[static_cast<std::size_t>(col - 1)].picture : "";
     rt::GetList gets;
@@ -105,7 +106,9 @@ int GETMTX(MatrixRun& run) {
     rt::SETCURSOR(cursor);
     rt::READEXIT(read_exit);
     rt::SET_SCOREBOARD(scoreboard);
-    if (done) {
+    // A cell passed with Enter and left as it was works nothing out again:
+    // a month's reais would otherwise come back from its rounded dollars.
+    if (done && value != before) {
         set_matrix_amount(g.matrix, row, col, value, g.store_picture);
         recalculate(g, row, col, value);
     }

@@ -128,11 +128,14 @@ TEST_F(MonthlyEntry, TheBlankLineKeepsNoRowWhenNoMonthWasTyped) {
 
 // A payer's name typed on the new line goes into the name, not into the
 // months; Enter on the total then opens the months on January's reais.
+// Passing the dollars' cell changes nothing: 5.000,00 at 1,6734 is shown
+// as US$ 2.987,92, which would give back 4.999,98.
 TEST_F(MonthlyEntry, APayerIsNamedBeforeItsMonthsAreTypedInReais) {
     rt::table::Table& t = table(22, *tables::schema_of(2), {});
     common::Global{"POSHORMAT"}.set(Value(2));
     common::Global{"I1_11"}.set(Value("S"));
-    keys({'J', 'O', 'S', 'E', key::ENTER, key::ENTER, '5', '0', '0', '0', key::ENTER, key::ESC, key::ESC});
+    common::Global{"TAB_DOLAR"}.value().as_array()->at(0) = Value(1.6734);
+    keys({'J', 'O', 'S', 'E', key::ENTER, key::ENTER, '5', '0', '0', '0', key::ENTER, key::ENTER, key::ENTER, key::ESC, key::ESC});
     EDITA(17);
     ASSERT_EQ(t.lastrec(), 1u);
     t.go_to(1);
@@ -143,12 +146,15 @@ TEST_F(MonthlyEntry, APayerIsNamedBeforeItsMonthsAreTypedInReais) {
 
 // Alt+U on an amount of a page: the months typed in dollars (at 2.00 the
 // dollar), their total in reais is the field's; left untouched, the field
-// keeps its value.
+// keeps its value; reais typed and the dollars passed with Enter keep the
+// reais typed (at 1,6734 the dollars shown give back 4.999,98).
 TEST_F(MonthlyEntry, TheConverterGivesItsTotalInReaisToTheField) {
     rt::SETKEY(kAltU, [] { rt::call_routine("CALC_UFIR"); });
     common::Global{"OPC"}.set(Value(0));
-    struct Case { std::initializer_list<int> typed; double before, after; };
-    for (const Case& c : {Case{{key::RIGHT, '1', '0', '0', '0', key::ENTER}, 0, 2000}, Case{{}, 300, 300}}) {
+    struct Case { std::initializer_list<int> typed; double before, after, rate; };
+    for (const Case& c : {Case{{key::RIGHT, '1', '0', '0', '0', key::ENTER}, 0, 2000, 2.0}, Case{{}, 300, 300, 2.0},
+                          Case{{'5', '0', '0', '0', key::ENTER, key::ENTER, key::ENTER}, 0, 5000, 1.6734}}) {
+        common::Global{"TAB_DOLAR"}.value().as_array()->at(0) = Value(c.rate);
         common::Global{"VALOR"}.set(Value(c.before));
         rt::at_get(3, 10, "M->VALOR", "@Ez 999,999,999.99");
         keys({kAltU});
