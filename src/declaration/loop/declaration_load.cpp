@@ -381,15 +381,14 @@ void PRENCHEWZK(std::string_view activity) {
     const bool found = summary && summary->seek(rt::Value(taxpayer_key(15, variable_text("CPF"), atv)));
     if (summary) record_to_variables(kRuralSummaryArea);
     if (found) {
-        // Only the activity in Brazil has months; abroad keeps none of them.
-        if (atv != "S") blank_rend_rural();
-        if (atv == "S") {
-            for (int month = 1; month <= 12; ++month) {
-                const double revenue = summary->get("I3_" + rt::STRZERO(month, 2) + "OR").as_number();
-                const double expense = summary->get("I3_" + rt::STRZERO(month, 2) + "OD").as_number();
-                set_matrix_cell("REND_RURAL", month, 1, rt::Value(matrix_text(revenue, kRendRuralPicture)));
-                set_matrix_cell("REND_RURAL", month, 2, rt::Value(matrix_text(expense, kRendRuralPicture)));
-            }
+        // The months of either activity: the save writes the summary's
+        // months from the worksheet, so months the pages abroad never show
+        // (an imported activity abroad brings them) go back as they came.
+        for (int month = 1; month <= 12; ++month) {
+            const double revenue = summary->get("I3_" + rt::STRZERO(month, 2) + "OR").as_number();
+            const double expense = summary->get("I3_" + rt::STRZERO(month, 2) + "OD").as_number();
+            set_matrix_cell("REND_RURAL", month, 1, rt::Value(matrix_text(revenue, kRendRuralPicture)));
+            set_matrix_cell("REND_RURAL", month, 2, rt::Value(matrix_text(expense, kRendRuralPicture)));
         }
         return;
     }
