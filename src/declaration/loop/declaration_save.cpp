@@ -129,25 +129,73 @@ bool holds_already(int table, const std::vector<std::string>& rows, const std::s
     return held == rows;
 }
 
-// The rural summary of the current activity, from its variables.
-void write_rural_summary() {
-    tables::ws().select(kRuralSummaryArea);
-    const std::string activity = rt::PADR(variable_text("ATV_BRASIL"), 1);
-    if (!PREP_REG(rt::Value(taxpayer_key(15, variable_text("CPF"), activity)))) return;
-    tb::Table& t = tables::ws().current(kRuralSummaryArea);
-    t.put("CPF", rt::Value(rt::PADR(variable_text("CPF"), 11)));
-    t.put("ATV_BRASIL", rt::Value(activity));
-    const auto amount = [](int month, int col) {
-        return rt::Value(common::CAR_TO_VAL(matrix_cell("REND_RURAL", month, col).as_string()));
-    };
-    for (int month = 1; month <= 12; ++month) {
-        t.put("I3_" + rt::STRZERO(month, 2) + "OR", amount(month, 1));
-        t.put("I3_" + rt::STRZERO(month, 2) + "OD", amount(month, 2));
-    }
+// The summary's lines besides the months, as the variables name them.
+std::vector<std::string> rural_summary_names() {
     std::vector<std::string> names{"I5_08", "I5_09", "I5_10", "I6_10", "I7_V1", "SO_TOTAL"};
     for (int k = 1; k <= 7; ++k) names.push_back("I4R_" + rt::STRZERO(k, 2));
     for (int i = 1; i <= 5; ++i)
         for (const char* s : {"A", "B", "C", "S", "V1"}) names.push_back("I7_" + std::to_string(i) + s);
+    return names;
+}
+
+double rural_month(int month, int col) { return common::CAR_TO_VAL(matrix_cell("REND_RURAL", month, col).as_string()); }
+
+// True when the work copy in `area` holds a row not deleted, whatever
+// filter a grid left on it; its position is kept.
+bool holds_a_row(int area) {
+    tb::Table* t = tables::ws().table(area);
+    if (!t) return false;
+    const std::uint32_t at = t->eof() ? 0 : t->recno();
+    bool any = false;
+    for (std::uint32_t r = 1; r <= t->lastrec() && !any; ++r) {
+        t->go_to(r);
+        any = !t->deleted();
+    }
+    t->go_to(at != 0 ? at : t->lastrec() + 1);   // 0: back past the end
+    return any;
+}
+
+// An activity the clerk left without a figure, a named species, its months
+// from the cash book or a row in its lists (properties, assets, debts, cash
+// book) is no activity: one only passed through on the way to the other has
+// no summary to keep, and prints or sends nothing.
+bool rural_activity_is_empty() {
+    for (int month = 1; month <= 12; ++month)
+        if (rural_month(month, 1) != 0 || rural_month(month, 2) != 0) return false;
+    const auto& vars = rt::variables();
+    for (const auto& name : rural_summary_names()) {
+        if (!vars.exists(name)) continue;
+        const rt::Value& v = vars.get(name);
+        if (v.is_number() && v.as_number() != 0) return false;
+        if (v.is_string() && !rt::ALLTRIM(v.as_string()).empty()) return false;
+        if (name == "SO_TOTAL" && v.is_logical() && !v.as_bool()) return false;
+    }
+    for (int table = 16; table <= 19; ++table)
+        if (holds_a_row(work_area(table))) return false;
+    return true;
+}
+
+// The rural summary of the current activity, from its variables; an empty
+// activity leaves none.
+void write_rural_summary() {
+    tables::ws().select(kRuralSummaryArea);
+    const std::string activity = rt::PADR(variable_text("ATV_BRASIL"), 1);
+    const rt::Value key(taxpayer_key(15, variable_text("CPF"), activity));
+    if (rural_activity_is_empty()) {
+        tb::Table& t = tables::ws().current(kRuralSummaryArea);
+        if (t.seek(key)) t.delete_record();
+        t.commit();
+        return;
+    }
+    if (!PREP_REG(key)) return;
+    tb::Table& t = tables::ws().current(kRuralSummaryArea);
+    t.put("CPF", rt::Value(rt::PADR(variable_text("CPF"), 11)));
+    t.put("ATV_BRASIL", rt::Value(activity));
+    for (int month = 1; month <= 12; ++month) {
+        t.put("I3_" + rt::STRZERO(month, 2) + "OR", rt::Value(rural_month(month, 1)));
+        t.put("I3_" + rt::STRZERO(month, 2) + "OD", rt::Value(rural_month(month, 2)));
+    }
+    const std::vector<std::string> names = rural_summary_names();
     const auto& vars = rt::variables();
     for (const auto& name : names) {
         const int field = t.field_index(name);

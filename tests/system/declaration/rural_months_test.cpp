@@ -1,6 +1,6 @@
 // The rural activity's months typed as totals go back to the rural page
 // when the declaration is opened again, and a save keeps them, those of
-// either activity.
+// either activity; an activity left empty keeps no summary.
 #include <gtest/gtest.h>
 
 #include "declaration/calc/rural_activity.hpp"
@@ -27,7 +27,7 @@ protected:
 
 // What the rural summaries hold after the declaration is opened, its
 // activity switched as the identification page switches it, and saved.
-TEST_F(RuralMonths, EachActivityKeepsItsMonths) {
+TEST_F(RuralMonths, EachActivityKeepsItsMonthsAndAnEmptyOneLeavesNoSummary) {
     const Fields brazil{{"ATV_BRASIL", rt::Value("S")}, {"SO_TOTAL", rt::Value(true)},
                         {"I3_01OR", rt::Value(30000.0)}, {"I3_02OD", rt::Value(10000.0)}};
     // Imported abroad: April's receipts of 8,000.00 that no page abroad shows.
@@ -43,6 +43,9 @@ TEST_F(RuralMonths, EachActivityKeepsItsMonths) {
     } cases[] = {
         {"typed in Brazil", "S", {brazil}, false, nullptr, {"S|30000.00|10000.00|0.00"}},
         {"switched abroad", "S", {brazil, abroad}, false, "N", {"N|0.00|0.00|8000.00", "S|30000.00|10000.00|0.00"}},
+        {"abroad from the start", " ", {}, false, "N", {}},
+        {"Brazil passed through", "S", {}, false, "N", {}},
+        {"Brazil with a property only", "S", {}, true, "N", {"S|0.00|0.00|0.00"}},
     };
     char last = '0';
     for (const Case& c : cases) {
