@@ -31,8 +31,7 @@ TEST_F(RuralMonths, EachActivityKeepsItsMonthsAndAnEmptyOneLeavesNoSummary) {
     const Fields brazil{{"ATV_BRASIL", rt::Value("S")}, {"SO_TOTAL", rt::Value(true)},
                         {"I3_01OR", rt::Value(30000.0)}, {"I3_02OD", rt::Value(10000.0)}};
     // Imported abroad: April's receipts of 8,000.00 that no page abroad shows.
-    const Fields abroad{{"ATV_BRASIL", rt::Value("N")}, {"SO_TOTAL", rt::Value(true)}, {"I3_04OR", rt::Value(8000.0)},
-                        {"I4R_01", rt::Value(1200.0)}};
+    const Fields abroad{{"ATV_BRASIL", rt::Value("N")}, {"SO_TOTAL", rt::Value(true)}, {"I3_04OR", rt::Value(8000.0)}};
     struct Case {
         const char* what;
         const char* activity;   // the register's
@@ -41,11 +40,11 @@ TEST_F(RuralMonths, EachActivityKeepsItsMonthsAndAnEmptyOneLeavesNoSummary) {
         const char* switch_to;   // nullptr: not switched
         Rows saved;              // ATV_BRASIL|I3_01OR|I3_02OD|I3_04OR
     } cases[] = {
-        {"typed in Brazil", "S", {brazil}, false, nullptr, {"S|30000.00|10000.00|0.00"}},
-        {"switched abroad", "S", {brazil, abroad}, false, "N", {"N|0.00|0.00|8000.00", "S|30000.00|10000.00|0.00"}},
+        {"typed in Brazil", "S", {brazil}, false, nullptr, {"S|30000.00|10000.00|0.00|"}},
+        {"switched abroad", "S", {brazil, abroad}, false, "N", {"N|0.00|0.00|8000.00|", "S|30000.00|10000.00|0.00|"}},
         {"abroad from the start", " ", {}, false, "N", {}},
         {"Brazil passed through", "S", {}, false, "N", {}},
-        {"Brazil with a property only", "S", {}, true, "N", {"S|0.00|0.00|0.00"}},
+        {"Brazil with a property only", "S", {}, true, "N", {"S|0.00|0.00|0.00|"}},
     };
     char last = '0';
     for (const Case& c : cases) {
@@ -59,15 +58,12 @@ TEST_F(RuralMonths, EachActivityKeepsItsMonthsAndAnEmptyOneLeavesNoSummary) {
         open(cpf);
         if (c.switch_to) {
             ASSERT_TRUE(MUDA_ATV(c.switch_to, c.activity));
-            set("ATV_BRASIL", rt::Value(c.switch_to));
         } else {
             EXPECT_EQ(month_cell(1, 1), "30.000,00");
             EXPECT_EQ(month_cell(2, 2), "10.000,00");
         }
         close();
-        Rows saved = rows(15, cpf, {"ATV_BRASIL", "I3_01OR", "I3_02OD", "I3_04OR"});
-        for (std::string& r : saved) r.pop_back();   // the last separator
-        EXPECT_EQ(saved, c.saved);
+        EXPECT_EQ(rows(15, cpf, {"ATV_BRASIL", "I3_01OR", "I3_02OD", "I3_04OR"}), c.saved);
     }
 }
 
