@@ -334,6 +334,34 @@ std::vector<Wrong> wrong_values(const GridColumn& c, const Value& now) {
     return out;
 }
 
+// Columns whose check asks or warns after the value and may store another
+// one in its place: answered No (or left with Esc), or warned, the cell and
+// the totals show what the row holds, never what was typed.
+struct Replaced {
+    int code;
+    std::string field;
+    Row before;                  // the row's values, beside the opening's
+    std::string keys;
+    std::vector<int> after;      // the answers
+    Value stored;
+    Row also{};                  // other cells the check wrote
+    std::vector<std::string> gone;   // figures nowhere on the screen then
+    std::string seen;                // a total that follows
+};
+
+const std::vector<Replaced>& replaced_values() {
+    static const std::vector<Replaced> all = {
+        // Not retired for illness: Esc at the question keeps nothing, and
+        // the exempt total under the list loses the 500,00 stored before.
+        {1, "I1_18", {{"I1_18", Value(500.0)}}, "1200", {key::ESC}, Value(0.0), {}, {"1.200,00", "500,00"}, ""},
+        // Already at the limit of 20.000,00: the 5.000,00 above it go to the
+        // taxable income, and its total follows.
+        {1, "I1_17", {{"I1_17", Value(20000.0)}}, "25000", {key::ENTER, key::ENTER}, Value(20000.0),
+         {{"I1_4", Value(5000.0)}}, {"25.000,00"}, "5.000,00"},
+    };
+    return all;
+}
+
 TEST_F(CatalogueCells, EveryEditableColumnTakesARightValueAndRefusesAWrongOne) {
     int visited = 0;
     std::set<int> grids;
@@ -401,6 +429,28 @@ TEST_F(CatalogueCells, EveryEditableColumnTakesARightValueAndRefusesAWrongOne) {
                 tables::ws().select(area);
                 u.go_top();
                 EXPECT_TRUE(rt::equals(u.get(c.field), before, true)) << w.keys;
+            }
+            for (const Replaced& r : replaced_values()) {
+                if (r.code != o.code || r.field != c.field) continue;
+                Row row = o.row;
+                row.insert(row.end(), r.before.begin(), r.before.end());
+                open(o, {row}, d);
+                std::string screen;
+                rt::SETKEY(kLook, [&] { screen = term->dump(); });
+                std::vector<int> sequence = keys_to_column(d, column);
+                for (const char k : r.keys) sequence.push_back(static_cast<unsigned char>(k));
+                sequence.push_back(key::ENTER);
+                sequence.insert(sequence.end(), r.after.begin(), r.after.end());
+                sequence.insert(sequence.end(), {kLook, key::ESC});
+                run(o, sequence);
+                rt::SETKEY(kLook, {});
+                tb::Table& u = tables::ws().current(area);
+                u.go_top();
+                Row stored = r.also;
+                stored.emplace_back(c.field, r.stored);
+                for (const auto& [field, v] : stored) EXPECT_EQ(u.get(field).as_number(), v.as_number()) << field;
+                for (const std::string& figure : r.gone) EXPECT_EQ(screen.find(figure), std::string::npos) << figure << screen;
+                EXPECT_NE(screen.find(r.seen), std::string::npos) << r.seen << screen;
             }
         }
     }
