@@ -43,20 +43,28 @@ int mode() { return static_cast<int>(amount("POSICAO")); }
 int list_area() { return mode() == 1 ? kErrorTable : kErrorArea; }
 std::string cpf() { return text("CPF"); }
 
+bool own_row(rt::table::Table& list) { return rt::PADR(list.get("CPF").as_string(), 11) == rt::PADR(cpf(), 11); }
+
 // Removes the taxpayer's findings of an earlier run; the user's own notes
 // (rule 0) and the rows of other taxpayers stay.
 void clear_previous_findings(rt::table::Table& list) {
     const rt::table::Workspace::Selected keep(tables::ws(), list_area());
     if (!tables::FIL_LOCK()) return;
-    const std::string own = rt::PADR(cpf(), 11);
     for (list.go_top(); !list.eof(); list.skip()) {
-        if (rt::PADR(list.get("CPF").as_string(), 11) == own && field_number(list, "CODERR") != 0.0)
-            list.delete_record();
+        if (own_row(list) && field_number(list, "CODERR") != 0.0) list.delete_record();
     }
     list.commit();
     list.pack();
     list.unlock();
     list.go_top();
+}
+
+// The line parts the taxpayer's notes from the findings below them: the
+// folder's list holds other taxpayers too, whose rows are not above it.
+bool has_own_rows(rt::table::Table& list) {
+    for (list.go_top(); !list.eof(); list.skip())
+        if (!list.deleted() && own_row(list)) return true;
+    return false;
 }
 
 void append_row(rt::table::Table& list, std::string_view observ, int code, int page) {
@@ -172,7 +180,7 @@ void MARCAERRO(int nCode, std::string_view cSuffix) {
     const rt::table::Workspace::Selected keep(tables::ws(), list_area());
     if (!logical("LSEPAR")) {
         set_value("LSEPAR", rt::Value(true));
-        if (list->lastrec() > 0)
+        if (has_own_rows(*list))
             append_row(*list, "+" + std::string(58, '-') + "+", kSeparatorCode, kSeparatorPage);
     }
     // The work copy is ordered by rule: a rule stands there once.

@@ -185,9 +185,13 @@ int DOGET(GridRun& grid, bool append) {
     // A refused value stays in the cell as it was typed, for correction; an
     // accepted one is kept as the check leaves it (punctuation, a code
     // picked from the list).
-    gets.back().valid([&value, &col, code] {
+    // Whether a check put another value in place of the one typed (a
+    // question answered No or left with Esc clears it, a limit cuts it).
+    bool replaced = false;
+    gets.back().valid([&value, &col, &replaced, code] {
         Value checked = value;
         if (!check_cell(col.check, code, checked) || (col.hook && !col.hook(checked))) return false;
+        replaced = !rt::equals(checked, value, true);
         value = checked;
         return true;
     });
@@ -204,8 +208,12 @@ int DOGET(GridRun& grid, bool append) {
         if ((!on_blank || appended) && t.recno() != row) t.go_to(row);
         if (!done || rt::equals(value, original, true)) {
             // An entry given up shows the row's value again, also where a
-            // code chosen from a list stood in it.
-            if (!done) b.refresh_current();
+            // code chosen from a list stood in it; so does one whose check
+            // gave back the value already stored in place of the one typed.
+            // Such a check may have written other cells of the row (a limit's
+            // excess carried into the taxable income): the totals follow.
+            if (done && replaced) grid.run_totals(col);
+            if (!done || replaced) b.refresh_current();
             break;
         }
         const bool created = on_blank;

@@ -75,7 +75,7 @@ GridDescription income(int code) {
                      amount("Sócio ME/EPP"_cp, "I1_16", 1),
                      {"Isento 65", "I1_17", "@EZ 99,999.99", {}, CellCheck::None, 1, false,
                       replaces("LIMIT3", {rt::Value(1)})},
-                     {"Apos. Moléstia"_cp, "I1_18", kAmount, {}, CellCheck::None, 0, false, replaces("LIMIT2")},
+                     {"Apos. Moléstia"_cp, "I1_18", kAmount, {}, CellCheck::None, 1, false, replaces("LIMIT2")},
                      amount("75% Exter", "I1_13", 1),
                      amount("Bonificação"_cp, "I1_14", 1),
                      amount("Exig. Suspensa", "I1_19", 1),

@@ -1,6 +1,7 @@
 #include "declaration/grids/savings_lines.hpp"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -54,14 +55,15 @@ bool append_row(rt::table::Table& t, const std::string& description, const char*
     return true;
 }
 
-// A line typed on the pages that no row of the list carries becomes a
-// row: the list's totals, carried back into the lines when it closes, then
-// give every line back as it was typed.
+// The part of a line typed on the pages that no row of the list carries
+// becomes a row (the whole line when no row fills its column): the list's
+// totals, carried back into the lines when it closes, then give every line
+// back as it was typed, and the declaration's line and its list agree.
 void carry_typed_lines(rt::table::Table& t) {
     for (const CarriedLine& l : kCarried) {
-        const double typed = common::Global{l.amount}.number();
-        if (typed <= 0 || column_total(t, l.field) != 0) continue;
-        append_row(t, l.description ? described(l) : rt::utf8_to_cp850(l.name), l.field, typed);
+        const long long rest = std::llround((common::Global{l.amount}.number() - column_total(t, l.field)) * 100);
+        if (rest <= 0) continue;
+        append_row(t, l.description ? described(l) : rt::utf8_to_cp850(l.name), l.field, static_cast<double>(rest) / 100);
     }
 }
 

@@ -5,8 +5,8 @@
 // declaration (other exempt, other taxable, dependants' other taxable) that
 // no row of the grid carries yet become rows, and so does any line the
 // grid's totals are carried into (savings, applications, losses among them)
-// whose column no row fills: what was typed on the pages is neither lost
-// nor counted twice.
+// beyond what its column's rows hold: what was typed on the pages is neither
+// lost nor counted twice.
 namespace qv::declaration::grids {
 
 // Adds the missing rows to work area 34; warns of a row that is both

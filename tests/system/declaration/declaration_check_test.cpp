@@ -225,25 +225,37 @@ TEST_F(DeclarationCheckTest, ErrorOnlyAndWarningOnlyMessages) {
 }
 
 TEST_F(DeclarationCheckTest, MainMenuRunWritesTheFolderListAndLeavesOtherTaxpayers) {
-    // The folder's list holds another taxpayer's finding.
-    ASSERT_TRUE(tables::ABERTURA(11));
-    tb::Table& folder = *tables::ws().table(11);
-    folder.append_blank();
-    folder.put("CPF", rt::Value("98765432100"));
-    folder.put("OBSERV", rt::Value("outro"));
-    folder.put("CODERR", rt::Value(8));
-    folder.commit();
-    tables::ws().close(11);
-    set("CODMUNI", "");
-    taxpayer_box();   // as the main menu's check finds the screen
-    CONFERE(1);
-    ASSERT_TRUE(tables::ABERTURA(11));
-    std::vector<std::pair<std::string, int>> rows;
-    tb::Table& after = *tables::ws().table(11);
-    after.set_order(0);
-    for (after.go_top(); !after.eof(); after.skip())
-        rows.emplace_back(rt::TRIM(after.get("CPF").as_string()), static_cast<int>(field_number(after, "CODERR")));
-    EXPECT_EQ(rows, (std::vector<std::pair<std::string, int>>{{"98765432100", 8}, {kCpf, 99}, {kCpf, 34}}));
+    using Rows = std::vector<std::pair<std::string, int>>;
+    // The folder's list holds another taxpayer's finding, and maybe a note
+    // of the taxpayer's own: only a note gets the line between it and the findings.
+    const std::vector<std::pair<Rows, Rows>> cases = {
+        {{{"98765432100", 8}}, {{"98765432100", 8}, {kCpf, 34}}},
+        {{{"98765432100", 8}, {kCpf, 0}}, {{"98765432100", 8}, {kCpf, 0}, {kCpf, 99}, {kCpf, 34}}},
+    };
+    for (const auto& [before, expected] : cases) {
+        ASSERT_TRUE(tables::ABERTURA(11, true));
+        tb::Table& folder = *tables::ws().table(11);
+        folder.zap();
+        for (const auto& [cpf, code] : before) {
+            folder.append_blank();
+            folder.put("CPF", rt::Value(cpf));
+            folder.put("OBSERV", rt::Value("outro"));
+            folder.put("CODERR", rt::Value(code));
+        }
+        folder.commit();
+        tables::ws().close(11);
+        set("CODMUNI", "");
+        taxpayer_box();   // as the main menu's check finds the screen
+        CONFERE(1);
+        ASSERT_TRUE(tables::ABERTURA(11));
+        Rows rows;
+        tb::Table& after = *tables::ws().table(11);
+        after.set_order(0);
+        for (after.go_top(); !after.eof(); after.skip())
+            rows.emplace_back(rt::TRIM(after.get("CPF").as_string()), static_cast<int>(field_number(after, "CODERR")));
+        tables::ws().close(11);
+        EXPECT_EQ(rows, expected);
+    }
     // On the taxpayer box's progress line, which the list of findings
     // (rows 1 to 15) leaves in sight.
     const std::string result = term->text(kBoxProgressRow);

@@ -1,8 +1,9 @@
 // Every editable column of every grid of the catalogue, on the real work
 // copies and program tables the grids run on: a right value typed into the
 // cell is stored and shown; a wrong one is refused with its message while
-// the cell shows what was typed, and nothing is stored; Del and Alt+R
-// answered with Enter keep the rows as they were.
+// the cell shows what was typed, and nothing is stored; a value a check
+// replaces shows what was stored; Del and Alt+R answered with Enter keep
+// the rows as they were.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -334,6 +335,29 @@ std::vector<Wrong> wrong_values(const GridColumn& c, const Value& now) {
     return out;
 }
 
+// Columns whose check asks after the value and stores another one in its
+// place: the screen shows what the row then holds, totals too.
+struct Replaced {
+    int code;
+    std::string field;
+    Row before, stored;             // the row's values beside the opening's, and after
+    std::string keys;
+    std::vector<int> answers;
+    std::vector<std::string> gone;   // figures nowhere on the screen then
+    std::string seen;                // a total that follows
+};
+
+const std::vector<Replaced>& replaced_values() {
+    static const std::vector<Replaced> all = {
+        // Not retired for illness: Esc keeps nothing, the exempt total loses the 500,00.
+        {1, "I1_18", {{"I1_18", Value(500.0)}}, {{"I1_18", Value(0.0)}}, "1200", {key::ESC}, {"1.200,00", "500,00"}, ""},
+        // At the limit of 20.000,00: the 5.000,00 above it go to the taxable income.
+        {1, "I1_17", {{"I1_17", Value(20000.0)}}, {{"I1_17", Value(20000.0)}, {"I1_4", Value(5000.0)}}, "25000",
+         {key::ENTER, key::ENTER}, {"25.000,00"}, "5.000,00"},
+    };
+    return all;
+}
+
 TEST_F(CatalogueCells, EveryEditableColumnTakesARightValueAndRefusesAWrongOne) {
     int visited = 0;
     std::set<int> grids;
@@ -401,6 +425,26 @@ TEST_F(CatalogueCells, EveryEditableColumnTakesARightValueAndRefusesAWrongOne) {
                 tables::ws().select(area);
                 u.go_top();
                 EXPECT_TRUE(rt::equals(u.get(c.field), before, true)) << w.keys;
+            }
+            for (const Replaced& r : replaced_values()) {
+                if (r.code != o.code || r.field != c.field) continue;
+                Row row = o.row;
+                row.insert(row.end(), r.before.begin(), r.before.end());
+                open(o, {row}, d);
+                std::string screen;
+                rt::SETKEY(kLook, [&] { screen = term->dump(); });
+                std::vector<int> sequence = keys_to_column(d, column);
+                for (const char k : r.keys) sequence.push_back(static_cast<unsigned char>(k));
+                sequence.push_back(key::ENTER);
+                sequence.insert(sequence.end(), r.answers.begin(), r.answers.end());
+                sequence.insert(sequence.end(), {kLook, key::ESC});
+                run(o, sequence);
+                rt::SETKEY(kLook, {});
+                tb::Table& u = tables::ws().current(area);
+                u.go_top();
+                for (const auto& [field, v] : r.stored) EXPECT_EQ(u.get(field).as_number(), v.as_number()) << field;
+                for (const std::string& figure : r.gone) EXPECT_EQ(screen.find(figure), std::string::npos) << figure << screen;
+                EXPECT_NE(screen.find(r.seen), std::string::npos) << r.seen << screen;
             }
         }
     }

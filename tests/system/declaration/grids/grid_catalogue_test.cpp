@@ -153,6 +153,7 @@ TEST_F(GridCatalogue, SavingsGridTurnsTheDescribedLinesIntoRowsOnce) {
     common::Global{"I4_05"}.set(Value(1200.0));
     common::Global{"I3_12D"}.set(Value(""));
     common::Global{"I4_09D"}.set(Value(""));
+    common::Global{"I3_08"}.set(Value(100.0));   // typed on the page above the 80,00 of the list
     Fields fields = {{"CPF", 'C', 11, 0}, {"DESCRICAO", 'C', 60, 0}};
     for (const char* f : {"POUPANCA", "APLICACAO", "PREJU", "OUTNT", "OUTTR", "OUTDP"}) fields.push_back({f, 'N', 14, 2});
     rt::table::Table& t = table(34, fields, {{{"DESCRICAO", "CADERNETA"}, {"POUPANCA", 80}}});
@@ -160,11 +161,14 @@ TEST_F(GridCatalogue, SavingsGridTurnsTheDescribedLinesIntoRowsOnce) {
         keys({key::ESC});
         EDITA(13);
     }
-    ASSERT_EQ(t.lastrec(), 2u);
+    ASSERT_EQ(t.lastrec(), 3u);
     t.go_to(2);
     EXPECT_EQ(rt::TRIM(t.get("DESCRICAO").as_string()), "RENDIMENTO DE ALUGUEL");
     EXPECT_EQ(t.get("OUTTR").as_number(), 1200);
     EXPECT_EQ(t.get("CPF").as_string(), "12345678909");
+    t.go_to(3);   // the 20,00 no row carried
+    EXPECT_EQ(t.get("POUPANCA").as_number(), 20);
+    EXPECT_EQ(common::Global{"I3_08"}.number(), 100);
 }
 
 TEST_F(GridCatalogue, ForeignIncomeCashBookExplainsAndOpensNoGrid) {
