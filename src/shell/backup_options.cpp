@@ -78,9 +78,10 @@ void set_work_folder_for_archiver() {
 }
 
 bool archive_all(rt::MenuItem& item) {
-    if (!ask_drive()) return false;
+    // A letter left blank goes back to A: the captions say so too.
+    const bool given = ask_drive();
     name_drive_in_both_items(item, "&Compacta    todos no " + kXdrive.text() + ":");
-    if (!drive_folder_agreed(true)) return false;
+    if (!given || !drive_folder_agreed(true)) return false;
     close_register();
     if (!rt::call_as_bool("BKAUTOMA")) {
         reopen_register();
@@ -91,12 +92,9 @@ bool archive_all(rt::MenuItem& item) {
 
 bool restore_all(rt::MenuItem& item) {
     close_register();
-    if (!ask_drive()) {
-        reopen_register();
-        return false;
-    }
+    const bool given = ask_drive();
     name_drive_in_both_items(item, "&Descompacta todos do " + kXdrive.text() + ":");
-    if (!drive_folder_agreed(false)) {
+    if (!given || !drive_folder_agreed(false)) {
         reopen_register();
         return false;
     }

@@ -271,20 +271,27 @@ TEST_F(MenuOptionsTest, SendingAllStopsOnEscAfterConfirmation) {
     EXPECT_TRUE(term->showed("Abandona a transferência dos dados?"));
 }
 
+// A letter left blank, or given up with Esc after B: was named, goes back
+// to A, and both backup items say A: again.
 TEST_F(MenuOptionsTest, BlankDriveLetterStoresAAndStartsNothing) {
     int archived = 0;
     fakes().bkautoma = [&](std::span<const rt::Value>) { ++archived; return rt::Value(true); };
     register_fake("BKAUTOMA", &FakeRoutines::bkautoma);
-    rt::variables().set("XDRIVE", rt::Value(" "));
-    ASSERT_TRUE(tables::ABERTURA(9));
-    const std::string caption = menu->find(73)->caption;
-    keys({rt::key::ENTER});
-    MENUSELECT(73);
-    EXPECT_EQ(var_text("XDRIVE"), "A");
-    EXPECT_EQ(archived, 0);
-    EXPECT_EQ(menu->find(73)->caption, caption);
-    EXPECT_NE(tables::ws().table(9), nullptr);   // the register was not closed
-    EXPECT_TRUE(term->showed("Informe a letra do Drive"));
+    struct Case { const char* before; int key; };
+    for (const Case& c : {Case{" ", rt::key::ENTER}, Case{"B", rt::key::ESC}}) {
+        rt::variables().set("XDRIVE", rt::Value(c.before));
+        menu->find(73)->caption = std::string("&Compacta    todos no ") + (*c.before == 'B' ? "B:" : "A:");
+        menu->find(74)->caption = std::string("&Descompacta todos do ") + (*c.before == 'B' ? "B:" : "A:");
+        ASSERT_TRUE(tables::ABERTURA(9));
+        keys({c.key});
+        MENUSELECT(73);
+        EXPECT_EQ(var_text("XDRIVE"), "A") << c.before;
+        EXPECT_EQ(archived, 0);
+        EXPECT_EQ(menu->find(73)->caption, "&Compacta    todos no A:") << c.before;
+        EXPECT_EQ(menu->find(74)->caption, "&Descompacta todos do A:") << c.before;
+        EXPECT_NE(tables::ws().table(9), nullptr);   // the register was not closed
+        EXPECT_TRUE(term->showed("Informe a letra do Drive"));
+    }
 }
 
 TEST_F(MenuOptionsTest, ArchivingAllFoldersWritesTheBackupSettings) {
