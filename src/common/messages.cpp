@@ -55,26 +55,6 @@ rt::Value status_message(std::string_view text, const rt::Value& col) {
 // a wider one is broken into.
 constexpr std::size_t kWidestLine = 74, kWrappedLine = 60;
 
-// The text in rows of at most `width` characters, broken between words
-// (a word longer than a row is cut).
-std::vector<std::string> word_rows(std::string_view text, std::size_t width) {
-    std::vector<std::string> rows(1);
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t blank = text.find(' ', at);
-        std::string_view word = text.substr(at, blank == std::string_view::npos ? std::string_view::npos : blank - at);
-        at = blank == std::string_view::npos ? text.size() : blank + 1;
-        if (word.empty()) continue;
-        for (; word.size() > width; word.remove_prefix(width)) rows.emplace_back(word.substr(0, width));
-        std::string& row = rows.back();
-        if (!row.empty() && row.size() + 1 + word.size() > width) rows.emplace_back();
-        if (!rows.back().empty()) rows.back() += ' ';
-        rows.back() += word;
-    }
-    if (rows.front().empty()) rows.erase(rows.begin());
-    return rows.empty() ? std::vector<std::string>(1) : rows;
-}
-
 // Characters a line of the window holds (the writer's right margin).
 int line_capacity(int frame, int width) { return frame != 0 ? width - 1 : width + 1; }
 
@@ -180,7 +160,7 @@ rt::Value MENS(int type, std::string_view text, const MensArgs& args) {
     // frame and off its edge: it stands on as many rows as it needs, the
     // box as wide as its longest row.
     if (lines == 1 && units != 4 && body.size() > kWidestLine) {
-        const std::vector<std::string> rows = word_rows(body, kWrappedLine);
+        const std::vector<std::string> rows = wrapped(body, kWrappedLine);
         std::size_t longest = 0;
         for (const std::string& r : rows) longest = std::max(longest, r.size());
         body.clear();
